@@ -1,0 +1,105 @@
+#pragma once
+// The catalogue: one tree of every archive entry of the game directory plus the loose user files,
+// and the path index through which the rest of the system finds assets. Toolkit-free; the viewer
+// shows it through a lazy item model.
+//
+// Paths inside the catalogue are Windows-1252 byte strings with '\' as separator, relative to the
+// game directory. Only the platform layer turns them into native paths.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/path_index.h"
+#include "archive/progress.h"
+
+namespace dodari {
+
+// The catalogue record of an entry node. In the archive writer's record list the archive field
+// holds the record's name instead and fileCount a directory record's file count.
+struct TOrvNode {
+    std::string archive;         // full (native) file name of the archive; empty for a user file
+    std::int32_t fileCount = 0;
+    std::int32_t offset = 0;
+    std::int32_t flags = 0;
+    std::int32_t uncompressedSize = 0;
+    std::int32_t storedSize = 0;
+};
+
+// One node of the tree: a directory (no record) or an entry (owns its record).
+struct TreeNode {
+    std::string text;                                // one path component, as spelled in the source
+    TreeNode* parent = nullptr;                      // nullptr for root-level nodes
+    std::vector<std::unique_ptr<TreeNode>> children; // in tree order
+    std::unique_ptr<TOrvNode> data;                  // set for entries only
+    int row = 0;                                     // index in the parent's (or root list's) children
+
+    bool isEntry() const { return data != nullptr; }
+};
+
+// One archive that could not be read during a load, and why.
+struct ArchiveFailure {
+    std::string archive;
+    std::string message;
+};
+
+class Catalogue {
+public:
+    Catalogue();
+    ~Catalogue();
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
+
+    // Game directory as a native path ending in the native separator (may be empty).
+    const std::string& gameDir() const { return gameDir_; }
+
+    // Builds the whole tree. args are the program's command-line arguments (without the program
+    // name): none = every "*.pak" of gameDir plus the user files; exactly one = the archives matching
+    // that pattern (its folder replaces the game directory), no user files; two or more = every
+    // archive, no user files. Every readable archive is loaded; the index is always sorted; the
+    // archives that failed are returned (never thrown).
+    std::vector<ArchiveFailure> LoadCatalogue(const std::string& gameDir,
+                                              const std::vector<std::string>& args,
+                                              IProgress* progress);
+
+    // Merges one rewritten archive into the existing tree. Throws ArchiveError on a read failure.
+    void ReloadPak(const std::string& archiveFile, IProgress* progress);
+
+    // Root-level nodes, in tree order.
+    const std::vector<std::unique_ptr<TreeNode>>& roots() const { return roots_; }
+    std::size_t nodeCount() const; // every node of the tree
+
+    // Look-ups (any letter case; FindNodeByPath also ignores the extension and doubled '\').
+    TreeNode* FindNodeByPath(const std::string& path);
+    TreeNode* FindTreeNode(const std::string& path) const;
+    bool TreeHasPath(const std::string& path) const { return FindTreeNode(path) != nullptr; }
+
+    static std::string GetNodePath(const TreeNode* node);
+    static std::string DropParentDir(const std::string& path);
+
+    // Used by the archive reader while it walks a table (and by tests).
+    TreeNode* ForceDirNode(const std::string& dirPath);
+    TreeNode* AddEntryNode(const std::string& name, const std::string& archiveFile, TreeNode* dirNode,
+                           std::int32_t offset, std::int32_t flags, std::int32_t uncompressedSize,
+                           std::int32_t storedSize);
+    PathIndex& pathIndex() { return index_; }
+
+    // The tree's sort rule: directories first, then by upper-cased text.
+    static bool treeLess(const TreeNode& a, const TreeNode& b);
+
+    // Called around every change of the tree's shape (load, reload), so that a view can reset
+    // itself once instead of hearing about each node.
+    std::function<void()> onBeginReset;
+    std::function<void()> onEndReset;
+
+private:
+    struct DirList; // the directory-node list of one load or reload
+    std::string gameDir_;
+    std::vector<std::unique_ptr<TreeNode>> roots_;
+    PathIndex index_;
+    bool reloadMode_ = false;
+    DirList* dirs_ = nullptr;
+};
+
+} // namespace dodari
