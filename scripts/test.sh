@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test:
+#  1. the whole project built normally, every GoogleTest program through CTest, the window and
+#     OpenGL tests under a virtual X server (Mesa llvmpipe);
+#  2. the codec, archive and image tests again under AddressSanitizer + UBSan (clang);
+#  3. each libFuzzer target for a bounded time ($DODARI_FUZZ_SECONDS, default 45 s).
+# Failing pictures of the OpenGL tests are kept in build/test-output.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${DODARI_BUILD_DIR:-$root/build}
+asan=${DODARI_ASAN_BUILD_DIR:-$root/build-asan}
+jobs=${DODARI_JOBS:-$(nproc)}
+fuzz_seconds=${DODARI_FUZZ_SECONDS:-45}
+
+"$root/scripts/build.sh"
+mkdir -p "$build/test-output"
+
+echo "== tests" >&2
+(cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" \
+   ctest --output-on-failure -j "$jobs" --timeout 900)
+
+echo "== sanitizer build" >&2
+CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DDODARI_BUILD_APP=OFF -DDODARI_BUILD_BENCH=OFF -DDODARI_SANITIZE=ON -DDODARI_FUZZ=ON >/dev/null
+asan_tests=()
+fuzzers=()
+for t in dcl_tests archive_tests image_tests; do
+  grep -q "^build tests/.*/$t:" "$asan/build.ninja" 2>/dev/null && asan_tests+=("$t")
+done
+for f in fuzz_explode fuzz_pak_directory fuzz_tga; do
+  grep -q "^build fuzz/$f:" "$asan/build.ninja" 2>/dev/null && fuzzers+=("$f")
+done
+cmake --build "$asan" -j "$jobs" --target "${asan_tests[@]}" "${fuzzers[@]}"
+(cd "$asan" && ctest --output-on-failure -R "^($(IFS='|'; echo "${asan_tests[*]}"))\$")
+
+echo "== fuzzing, ${fuzz_seconds}s each" >&2
+for f in "${fuzzers[@]}"; do
+  corpus="$asan/fuzz-corpus/$f"
+  mkdir -p "$corpus"
+  "$asan/fuzz/$f" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" \
+     > "$asan/fuzz-$f.log" 2>&1 || { tail -n 60 "$asan/fuzz-$f.log"; echo "fuzzer $f found a fault" >&2; exit 1; }
+  echo "fuzz $f: $(grep -c '' "$asan/fuzz-$f.log") log lines, no finding" >&2
+done
+echo "all tests passed" >&2
