@@ -1,0 +1,218 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+#include "app/app_globals.h"
+#include "app/catalogue_tree_model.h"
+#include "app/gl_panel.h"
+#include "app/sound_startup.h"
+#include "app/wait_splash.h"
+#include "archive/catalogue.h"
+#include "platform/cp1252.h"
+#include "platform/game_config.h"
+#include "platform/game_dir.h"
+#include "platform/sound_library.h"
+#include "platform/version.h"
+
+namespace dodari {
+
+namespace {
+
+QWidget* addSheet(QTabWidget* pages, const char* name, const QString& caption) {
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QString::fromLatin1(name));
+    pages->addTab(sheet, caption);
+    return sheet;
+}
+
+// Messages of the archive layer are mostly built from native file names; whatever is not UTF-8
+// came from the game's own Windows-1252 strings.
+QString displayText(const std::string& s) {
+    return QString::fromStdString(isValidUtf8(s) ? s : utf8FromCp1252(s));
+}
+
+} // namespace
+
+QString failedArchivesMessage(const std::vector<ArchiveFailure>& failures) {
+    QString text = failures.size() == 1 ? QStringLiteral("This archive could not be read:")
+                                        : QStringLiteral("These archives could not be read:");
+    for (const ArchiveFailure& f : failures) {
+        text += QLatin1Char('\n');
+        text += QFile::decodeName(QByteArray::fromStdString(f.archive));
+        if (!f.message.empty())
+            text += QStringLiteral(": ") + displayText(f.message);
+    }
+    return text;
+}
+
+TfntDodAri::TfntDodAri(QWidget* parent)
+    : QMainWindow(parent), catalogue_(std::make_unique<Catalogue>()),
+      treeModel_(std::make_unique<CatalogueTreeModel>(*catalogue_)) {
+    setObjectName(QStringLiteral("fntDodAri"));
+    buildLayout();
+    resize(kWidth, kHeight);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
+}
+
+TfntDodAri::~TfntDodAri() {
+    FormClose();
+    // The view must let go of the model, and the model of the catalogue, before either goes.
+    tvDir->setModel(nullptr);
+    treeModel_.reset();
+}
+
+void TfntDodAri::buildLayout() {
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(kSplitterWidth);
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+
+    pnlDir = new QWidget;
+    pnlDir->setObjectName(QStringLiteral("pnlDir"));
+    auto* dirLayout = new QVBoxLayout(pnlDir);
+    dirLayout->setContentsMargins(0, 0, 0, 0);
+    tvDir = new QTreeView;
+    tvDir->setObjectName(QStringLiteral("tvDir"));
+    tvDir->setHeaderHidden(true);
+    tvDir->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvDir->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvDir->setUniformRowHeights(true);
+    tvDir->setModel(treeModel_.get());
+    dirLayout->addWidget(tvDir);
+    Splitter1->addWidget(pnlDir);
+
+    pnlRight = new QWidget;
+    pnlRight->setObjectName(QStringLiteral("pnlRight"));
+    auto* rightLayout = new QVBoxLayout(pnlRight);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    nbView = new QTabWidget;
+    nbView->setObjectName(QStringLiteral("nbView"));
+    nbView->setTabPosition(QTabWidget::South);
+    nbView->setUsesScrollButtons(false);
+    rightLayout->addWidget(nbView);
+    Splitter1->addWidget(pnlRight);
+
+    tbDef = addSheet(nbView, "tbDef", QStringLiteral("Info"));
+    tbBitmap = addSheet(nbView, "tbBitmap", QStringLiteral("Image"));
+    tbScript = addSheet(nbView, "tbScript", QStringLiteral("Script"));
+    tb3D = addSheet(nbView, "tb3D", QStringLiteral("3D"));
+    tbWav = addSheet(nbView, "tbWav", QStringLiteral("Sound"));
+
+    auto* layout3D = new QVBoxLayout(tb3D);
+    layout3D->setContentsMargins(0, 0, 0, 0);
+    layout3D->setSpacing(0);
+    pnlZap = new QWidget;
+    pnlZap->setObjectName(QStringLiteral("pnlZap"));
+    new QHBoxLayout(pnlZap);
+    layout3D->addWidget(pnlZap);
+    pnlZapLevel = new QWidget;
+    pnlZapLevel->setObjectName(QStringLiteral("pnlZapLevel"));
+    new QHBoxLayout(pnlZapLevel);
+    pnlZapLevel->hide();
+    layout3D->addWidget(pnlZapLevel);
+    pnlOgl = new GlPanel;
+    layout3D->addWidget(pnlOgl, 1);
+
+    // Floats over the top right corner of the pages rather than taking a row of its own.
+    pnlNavigate = new QWidget(pnlRight);
+    pnlNavigate->setObjectName(QStringLiteral("pnlNavigate"));
+    pnlNavigate->setFixedSize(52, 26);
+    new QHBoxLayout(pnlNavigate);
+    pnlNavigate->hide();
+    pnlRight->installEventFilter(this);
+
+    // The tree keeps its width when the window grows; the pages take the rest.
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({kTreePanelWidth, kWidth - kTreePanelWidth - kSplitterWidth});
+}
+
+bool TfntDodAri::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlRight && event->type() == QEvent::Resize)
+        placeNavigationPanel();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfntDodAri::placeNavigationPanel() {
+    pnlNavigate->move(pnlRight->width() - pnlNavigate->width(), 0);
+    pnlNavigate->raise();
+}
+
+std::optional<int> TfntDodAri::FormCreate(const std::vector<std::string>& args) {
+    // The graphics libraries are linked in: there is nothing to load at run time.
+    if (std::optional<int> exitCode = startSoundLibrary(std::cout))
+        return exitCode;
+    soundStarted_ = true;
+
+    GameDir = discoverGameDir([this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Directory of Orv Tenvar"));
+        return dir.isEmpty() ? std::string() : QFile::encodeName(dir).toStdString();
+    });
+    LanguageName = readLanguageName(GameDir);
+
+    // Only "Info" shows until something is selected.
+    for (QWidget* sheet : {tbBitmap, tbScript, tb3D, tbWav})
+        nbView->setTabVisible(nbView->indexOf(sheet), false);
+    nbView->setCurrentWidget(tbDef);
+
+    savedCaption_ = QStringLiteral("DodAri Viewer for Orv Tenvar. ") + QString::fromStdString(programVersion());
+    setWindowTitle(savedCaption_);
+
+    loadCatalogue(args);
+    return std::nullopt;
+}
+
+void TfntDodAri::loadCatalogue(const std::vector<std::string>& args) {
+    std::vector<ArchiveFailure> failures;
+    {
+        TfntWait splash;
+        tvDir->setUpdatesEnabled(false);
+        struct ResumeRepaint {
+            QTreeView* view;
+            ~ResumeRepaint() { view->setUpdatesEnabled(true); }
+        } resume{tvDir};
+        failures = catalogue_->LoadCatalogue(GameDir, args, &splash);
+    }
+    if (!failures.empty())
+        showError(QStringLiteral("DodAri Viewer"), failedArchivesMessage(failures));
+}
+
+void TfntDodAri::restoreCaption() {
+    setWindowTitle(savedCaption_);
+}
+
+void TfntDodAri::showError(const QString& title, const QString& text) {
+    QMessageBox::critical(this, title, text);
+}
+
+void TfntDodAri::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TfntDodAri::FormClose() {
+    if (closed_)
+        return;
+    closed_ = true;
+    pnlOgl->releaseRendering();
+    if (soundStarted_) {
+        FSOUND_Close();
+        soundStarted_ = false;
+    }
+}
+
+} // namespace dodari
