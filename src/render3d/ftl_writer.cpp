@@ -1,0 +1,133 @@
+#include "render3d/ftl_writer.h"
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace dodari {
+
+namespace {
+
+class Out {
+public:
+    explicit Out(std::vector<std::uint8_t>& bytes) : b_(bytes) {}
+
+    void raw(const std::uint8_t* p, std::size_t n) { b_.insert(b_.end(), p, p + n); }
+    template <std::size_t N> void raw(const std::array<std::uint8_t, N>& a) { raw(a.data(), N); }
+    void u32(std::uint32_t v)
+    {
+        const std::uint8_t p[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+                                   std::uint8_t(v >> 24)};
+        raw(p, 4);
+    }
+    void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
+    void u16(std::uint16_t v)
+    {
+        const std::uint8_t p[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
+        raw(p, 2);
+    }
+    void f32(float f)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        u32(bits);
+    }
+    void vec3(const TVector3& v)
+    {
+        f32(v.x);
+        f32(v.y);
+        f32(v.z);
+    }
+    void count(std::size_t n)
+    {
+        if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+            throw std::invalid_argument("FTL writer: a list of " + std::to_string(n) + " records is too long");
+        i32(static_cast<std::int32_t>(n));
+    }
+
+private:
+    std::vector<std::uint8_t>& b_;
+};
+
+} // namespace
+
+std::vector<std::uint8_t> WriteFtl(const TFtlModel& m)
+{
+    std::vector<std::uint8_t> bytes;
+    Out out(bytes);
+    out.raw(m.primaryHeader);
+    out.raw(m.unexamined);
+    out.i32(m.geometryOffset);
+    out.raw(m.offsetsRest);
+    if (!m.HasGeometry())
+        return bytes;
+    if (m.geometryOffset < FtlFirstGeometryOffset)
+        throw std::invalid_argument("FTL writer: geometry offset " + std::to_string(m.geometryOffset) +
+                                    " lies inside the header");
+    bytes.resize(static_cast<std::size_t>(m.geometryOffset), 0);
+
+    std::size_t size = bytes.size() + FtlGeometryHeaderSize + m.vertices.size() * FtlVertexSize +
+                       m.faces.size() * FtlFaceSize + m.textures.size() * FtlTextureNameSize +
+                       m.groups.size() * FtlGroupSize + m.namedPoints.size() * FtlNamedPointSize +
+                       m.selections.size() * FtlSelectionSize;
+    for (const TFtlGroup& g : m.groups)
+        size += 4 * g.indices.size();
+    for (const TFtlSelection& s : m.selections)
+        size += 4 * s.indices.size();
+    bytes.reserve(size);
+
+    out.count(m.vertices.size());
+    out.count(m.faces.size());
+    out.count(m.textures.size());
+    out.count(m.groups.size());
+    out.count(m.namedPoints.size());
+    out.count(m.selections.size());
+    out.raw(m.geometryHeaderRest);
+    for (const TFtlVertex& v : m.vertices) {
+        out.raw(v.unexamined);
+        out.vec3(v.position);
+        out.vec3(v.normal);
+    }
+    for (const TFtlFace& f : m.faces) {
+        out.raw(f.head);
+        for (std::uint16_t id : f.vid)
+            out.u16(id);
+        out.u16(static_cast<std::uint16_t>(f.texid));
+        for (float u : f.u)
+            out.f32(u);
+        for (float v : f.v)
+            out.f32(v);
+        out.raw(f.middle);
+        out.f32(f.transval);
+        out.raw(f.tail);
+    }
+    for (const TFtlTextureName& t : m.textures)
+        out.raw(t.field);
+    for (const TFtlGroup& g : m.groups) {
+        out.raw(g.name);
+        out.i32(g.origin);
+        out.count(g.indices.size());
+        out.raw(g.listField);
+        out.raw(g.tail);
+    }
+    for (const TFtlGroup& g : m.groups)
+        for (std::int32_t i : g.indices)
+            out.i32(i);
+    for (const TFtlNamedPoint& p : m.namedPoints) {
+        out.raw(p.name);
+        out.i32(p.vertex);
+        out.raw(p.tail);
+    }
+    for (const TFtlSelection& s : m.selections) {
+        out.raw(s.name);
+        out.count(s.indices.size());
+        out.raw(s.listField);
+    }
+    for (const TFtlSelection& s : m.selections)
+        for (std::int32_t i : s.indices)
+            out.i32(i);
+    return bytes;
+}
+
+} // namespace dodari
