@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/path_index.h"
@@ -63,6 +64,12 @@ public:
                                               const std::vector<std::string>& args,
                                               IProgress* progress);
 
+    // Builds the tree from exactly these archive files (native names), without user files. Loose
+    // files under gameDir (may be empty: none) still override entries when they are read.
+    std::vector<ArchiveFailure> LoadArchives(const std::string& gameDir,
+                                             const std::vector<std::string>& archiveFiles,
+                                             IProgress* progress);
+
     // Merges one rewritten archive into the existing tree. Throws ArchiveError on a read failure.
     void ReloadPak(const std::string& archiveFile, IProgress* progress);
 
@@ -84,6 +91,10 @@ public:
                            std::int32_t offset, std::int32_t flags, std::int32_t uncompressedSize,
                            std::int32_t storedSize);
     PathIndex& pathIndex() { return index_; }
+    const PathIndex& pathIndex() const { return index_; }
+    // In reload mode AddEntryNode updates an existing entry and returns nullptr; this is that entry
+    // (nullptr after an AddEntryNode that created a node).
+    TreeNode* lastUpdatedEntry() const { return lastUpdated_; }
 
     // The tree's sort rule: directories first, then by upper-cased text.
     static bool treeLess(const TreeNode& a, const TreeNode& b);
@@ -95,11 +106,25 @@ public:
 
 private:
     struct DirList; // the directory-node list of one load or reload
+    struct ResetScope;
+    void clearTree();
+    TreeNode* addChild(TreeNode* parent, std::string text, std::unique_ptr<TOrvNode> data);
+    TreeNode* walk(std::string_view path, bool stemLast, bool directoriesOnly) const;
+    void loadArchiveList(const std::vector<std::string>& archiveFiles, IProgress* progress,
+                         std::vector<ArchiveFailure>& failures);
+    void scanUserData(const std::string& nativeDir, const std::string& relDir, int depth);
+    void sortTree();
+    DirList& dirList();
+
     std::string gameDir_;
     std::vector<std::unique_ptr<TreeNode>> roots_;
+    std::size_t nodeCount_ = 0;
     PathIndex index_;
     bool reloadMode_ = false;
-    DirList* dirs_ = nullptr;
+    bool loading_ = false; // a fresh load: every directory of the tree is in the list
+    std::unique_ptr<DirList> dirs_;
+    TreeNode* lastUpdated_ = nullptr;
+    std::string keyBuffer_;
 };
 
 } // namespace dodari

@@ -1,0 +1,451 @@
+#include "archive/catalogue.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <unordered_map>
+
+#include "archive/archive_error.h"
+#include "archive/pak_reader.h"
+#include "archive/pak_search.h"
+#include "platform/cp1252.h"
+#include "platform/path_resolver.h"
+
+namespace fs = std::filesystem;
+
+namespace dodari {
+
+namespace {
+
+// Folders nested deeper than this are not scanned (a guard against link cycles on disk).
+constexpr int kMaxScanDepth = 64;
+
+bool equalsUpper(std::string_view text, std::string_view upper)
+{
+    if (text.size() != upper.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (asciiUpperChar(text[i]) != upper[i])
+            return false;
+    return true;
+}
+
+std::string_view stemOf(std::string_view text)
+{
+    const auto dot = text.rfind('.');
+    return dot == std::string_view::npos ? text : text.substr(0, dot);
+}
+
+// Upper-cases, collapses doubled '\' and drops leading and trailing '\'.
+std::string normalizedUpperPath(std::string_view path)
+{
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        if (c == '\\' && (out.empty() || out.back() == '\\'))
+            continue;
+        out.push_back(asciiUpperChar(c));
+    }
+    while (!out.empty() && out.back() == '\\')
+        out.pop_back();
+    return out;
+}
+
+std::string fileNameOf(const std::string& nativeFile)
+{
+    const auto sep = nativeFile.find_last_of("/\\");
+    return sep == std::string::npos ? nativeFile : nativeFile.substr(sep + 1);
+}
+
+} // namespace
+
+// Directory path (upper-cased, normalised) -> its node, for one load or reload.
+struct Catalogue::DirList {
+    std::unordered_map<std::string, TreeNode*> nodes;
+};
+
+// Tells the views once before and once after a change of the tree's shape, also when an
+// exception passes.
+struct Catalogue::ResetScope {
+    explicit ResetScope(Catalogue& c) : cat(c)
+    {
+        if (cat.onBeginReset)
+            cat.onBeginReset();
+    }
+    ~ResetScope()
+    {
+        if (cat.onEndReset)
+            cat.onEndReset();
+    }
+    Catalogue& cat;
+};
+
+Catalogue::Catalogue() = default;
+Catalogue::~Catalogue() = default;
+
+std::size_t Catalogue::nodeCount() const
+{
+    return nodeCount_;
+}
+
+Catalogue::DirList& Catalogue::dirList()
+{
+    if (!dirs_)
+        dirs_ = std::make_unique<DirList>();
+    return *dirs_;
+}
+
+void Catalogue::clearTree()
+{
+    roots_.clear();
+    nodeCount_ = 0;
+    index_.clear();
+    dirs_.reset();
+    lastUpdated_ = nullptr;
+}
+
+TreeNode* Catalogue::addChild(TreeNode* parent, std::string text, std::unique_ptr<TOrvNode> data)
+{
+    auto node = std::make_unique<TreeNode>();
+    node->text = std::move(text);
+    node->parent = parent;
+    node->data = std::move(data);
+    auto& siblings = parent ? parent->children : roots_;
+    node->row = static_cast<int>(siblings.size());
+    siblings.push_back(std::move(node));
+    ++nodeCount_;
+    return siblings.back().get();
+}
+
+bool Catalogue::treeLess(const TreeNode& a, const TreeNode& b)
+{
+    const bool aDir = !a.isEntry();
+    const bool bDir = !b.isEntry();
+    if (aDir != bDir)
+        return aDir;
+    const std::size_t n = std::min(a.text.size(), b.text.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(asciiUpperChar(a.text[i]));
+        const auto cb = static_cast<unsigned char>(asciiUpperChar(b.text[i]));
+        if (ca != cb)
+            return ca < cb;
+    }
+    return a.text.size() < b.text.size();
+}
+
+void Catalogue::sortTree()
+{
+    auto sortLevel = [](std::vector<std::unique_ptr<TreeNode>>& nodes, auto& self) -> void {
+        std::stable_sort(nodes.begin(), nodes.end(),
+                         [](const auto& a, const auto& b) { return treeLess(*a, *b); });
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            nodes[i]->row = static_cast<int>(i);
+            if (!nodes[i]->children.empty())
+                self(nodes[i]->children, self);
+        }
+    };
+    sortLevel(roots_, sortLevel);
+}
+
+// Walks the tree by the components of path. Intermediate components match directory nodes by
+// full name; the last one matches by full name, or by name without extension when stemLast.
+TreeNode* Catalogue::walk(std::string_view rawPath, bool stemLast, bool directoriesOnly) const
+{
+    const std::string path = normalizedUpperPath(rawPath);
+    if (path.empty())
+        return nullptr;
+    const std::vector<std::unique_ptr<TreeNode>>* level = &roots_;
+    std::size_t start = 0;
+    while (true) {
+        const auto sep = path.find('\\', start);
+        const bool last = sep == std::string::npos;
+        const std::string_view component =
+            std::string_view(path).substr(start, last ? std::string::npos : sep - start);
+        TreeNode* found = nullptr;
+        for (const auto& node : *level) {
+            if (!last || directoriesOnly) {
+                if (node->isEntry())
+                    continue;
+            }
+            const std::string_view text = (last && stemLast) ? stemOf(node->text) : std::string_view(node->text);
+            if (equalsUpper(text, component)) {
+                found = node.get();
+                break;
+            }
+        }
+        if (found == nullptr || last)
+            return found;
+        level = &found->children;
+        start = sep + 1;
+    }
+}
+
+TreeNode* Catalogue::FindTreeNode(const std::string& path) const
+{
+    return walk(path, false, false);
+}
+
+TreeNode* Catalogue::FindNodeByPath(const std::string& path)
+{
+    PathIndex::makeKeyInto(path, keyBuffer_);
+    if (auto hit = index_.find(keyBuffer_))
+        return *hit;
+    TreeNode* node = walk(keyBuffer_, true, false);
+    index_.add(keyBuffer_, node);
+    return node;
+}
+
+std::string Catalogue::GetNodePath(const TreeNode* node)
+{
+    if (node == nullptr)
+        return {};
+    std::size_t length = node->text.size();
+    for (const TreeNode* p = node->parent; p; p = p->parent)
+        length += p->text.size() + 1;
+    std::string path(length, '\\');
+    std::size_t end = length;
+    for (const TreeNode* p = node; p; p = p->parent) {
+        end -= p->text.size();
+        path.replace(end, p->text.size(), p->text);
+        if (end > 0)
+            --end;
+    }
+    return path;
+}
+
+std::string Catalogue::DropParentDir(const std::string& path)
+{
+    const auto last = path.rfind('\\');
+    if (last == std::string::npos || last == 0)
+        return path;
+    const auto previous = path.rfind('\\', last - 1);
+    if (previous == std::string::npos)
+        return path;
+    return path.substr(0, previous) + path.substr(last);
+}
+
+TreeNode* Catalogue::ForceDirNode(const std::string& dirPath)
+{
+    // Normalise the separators but keep the spelling: the node text shows it.
+    std::string path;
+    path.reserve(dirPath.size());
+    for (char c : dirPath) {
+        if (c == '\\' && (path.empty() || path.back() == '\\'))
+            continue;
+        path.push_back(c);
+    }
+    while (!path.empty() && path.back() == '\\')
+        path.pop_back();
+    if (path.empty())
+        return nullptr;
+
+    DirList& list = dirList();
+    std::string key = asciiUpper(path);
+    if (auto it = list.nodes.find(key); it != list.nodes.end())
+        return it->second;
+
+    // A directory the tree already holds (from an earlier load, a reload, or another spelling)
+    // is reused, never created twice.
+    TreeNode* node = loading_ ? nullptr : walk(path, false, true);
+    if (node == nullptr) {
+        const auto sep = path.rfind('\\');
+        if (sep != std::string::npos) {
+            TreeNode* parent = ForceDirNode(path.substr(0, sep));
+            node = addChild(parent, path.substr(sep + 1), nullptr);
+        } else {
+            node = addChild(nullptr, path, nullptr);
+        }
+    }
+    list.nodes.emplace(std::move(key), node);
+    return node;
+}
+
+TreeNode* Catalogue::AddEntryNode(const std::string& name, const std::string& archiveFile, TreeNode* dirNode,
+                                  std::int32_t offset, std::int32_t flags, std::int32_t uncompressedSize,
+                                  std::int32_t storedSize)
+{
+    lastUpdated_ = nullptr;
+    if (reloadMode_) {
+        // Only an entry of exactly this name is replaced: another extension is another file.
+        const std::string upper = asciiUpper(name);
+        for (const auto& sibling : dirNode ? dirNode->children : roots_) {
+            if (sibling->isEntry() && equalsUpper(sibling->text, upper)) {
+                TOrvNode& rec = *sibling->data;
+                rec.archive = archiveFile;
+                rec.offset = offset;
+                rec.flags = flags;
+                rec.uncompressedSize = uncompressedSize;
+                rec.storedSize = storedSize;
+                lastUpdated_ = sibling.get();
+                return nullptr;
+            }
+        }
+    }
+    auto rec = std::make_unique<TOrvNode>();
+    rec->archive = archiveFile;
+    rec->offset = offset;
+    rec->flags = flags;
+    rec->uncompressedSize = uncompressedSize;
+    rec->storedSize = storedSize;
+    return addChild(dirNode, name, std::move(rec));
+}
+
+void Catalogue::loadArchiveList(const std::vector<std::string>& archiveFiles, IProgress* progress,
+                                std::vector<ArchiveFailure>& failures)
+{
+    for (const auto& file : archiveFiles) {
+        if (progress) {
+            progress->setCaption(fileNameOf(file));
+            progress->setPosition(0);
+            progress->showIfHidden();
+            progress->processEvents();
+        }
+        try {
+            ReadPakDirectory(file, *this, progress);
+        } catch (const std::exception& e) {
+            failures.push_back({file, e.what()});
+        }
+    }
+}
+
+void Catalogue::scanUserData(const std::string& nativeDir, const std::string& relDir, int depth)
+{
+    if (depth > kMaxScanDepth)
+        return;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(nativeDir), ec);
+    if (ec)
+        return; // unlistable folders are ignored
+    struct Item {
+        std::string native;
+        std::string name; // catalogue spelling
+        bool directory;
+    };
+    std::vector<Item> items;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        std::string native = it->path().filename().string();
+        if (native.empty() || native[0] == '.')
+            continue;
+        std::string name = catalogueNameFromNative(native);
+        if (name.find('\\') != std::string::npos)
+            continue;
+        std::error_code statEc;
+        if (it->is_directory(statEc))
+            items.push_back({std::move(native), std::move(name), true});
+        else if (!statEc && it->is_regular_file(statEc))
+            items.push_back({std::move(native), std::move(name), false});
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
+    for (const auto& item : items) {
+        if (item.directory) {
+            scanUserData(withTrailingSeparator(nativeDir) + item.native, relDir + item.name + '\\', depth + 1);
+            continue;
+        }
+        if (relDir.empty())
+            continue; // loose files at the top of the game directory are not game data
+        const std::string path = relDir + item.name;
+        if (TreeHasPath(path))
+            continue; // the archive entry stands for it; reading the entry takes the loose file
+        TreeNode* dirNode = ForceDirNode(relDir);
+        TreeNode* node = addChild(dirNode, item.name, std::make_unique<TOrvNode>());
+        index_.add(path, node);
+    }
+}
+
+std::vector<ArchiveFailure> Catalogue::LoadCatalogue(const std::string& gameDir,
+                                                     const std::vector<std::string>& args,
+                                                     IProgress* progress)
+{
+    ResetScope reset(*this);
+    reloadMode_ = false;
+    loading_ = false;
+    clearTree();
+    gameDir_ = withTrailingSeparator(gameDir);
+    std::vector<ArchiveFailure> failures;
+
+    std::vector<std::string> archives;
+    try {
+        if (args.size() == 1) {
+            std::string folder, pattern;
+            splitFilePattern(args[0], folder, pattern);
+            archives = findArchives(folder, pattern);
+            if (archives.empty())
+                failures.push_back({args[0], "no archive matches this name"});
+        } else {
+            archives = findArchives(gameDir_, "*.pak");
+        }
+    } catch (const std::exception& e) {
+        failures.push_back({args.size() == 1 ? args[0] : gameDir_, e.what()});
+    }
+
+    dirList();
+    loading_ = true;
+    loadArchiveList(archives, progress, failures);
+
+    if (args.empty() && !gameDir_.empty()) {
+        if (progress) {
+            progress->setCaption("Searching user data");
+            progress->setPosition(0);
+            progress->showIfHidden();
+            progress->processEvents();
+        }
+        try {
+            scanUserData(gameDir_, std::string(), 0);
+        } catch (const std::exception& e) {
+            failures.push_back({gameDir_, std::string("user data: ") + e.what()});
+        }
+    }
+    loading_ = false;
+    dirs_.reset();
+    sortTree();
+    index_.sort();
+    return failures;
+}
+
+std::vector<ArchiveFailure> Catalogue::LoadArchives(const std::string& gameDir,
+                                                    const std::vector<std::string>& archiveFiles,
+                                                    IProgress* progress)
+{
+    ResetScope reset(*this);
+    reloadMode_ = false;
+    loading_ = false;
+    clearTree();
+    gameDir_ = withTrailingSeparator(gameDir);
+    std::vector<ArchiveFailure> failures;
+    dirList();
+    loading_ = true;
+    loadArchiveList(archiveFiles, progress, failures);
+    loading_ = false;
+    dirs_.reset();
+    sortTree();
+    index_.sort();
+    return failures;
+}
+
+void Catalogue::ReloadPak(const std::string& archiveFile, IProgress* progress)
+{
+    ResetScope reset(*this);
+    struct ModeScope {
+        explicit ModeScope(Catalogue& c) : cat(c)
+        {
+            cat.reloadMode_ = true;
+            cat.dirs_ = std::make_unique<DirList>();
+        }
+        ~ModeScope()
+        {
+            cat.dirs_.reset();
+            cat.reloadMode_ = false;
+            cat.sortTree();
+        }
+        Catalogue& cat;
+    } mode(*this);
+    if (progress) {
+        progress->setCaption("Reloading " + fileNameOf(archiveFile));
+        progress->processEvents();
+    }
+    ReadPakDirectory(archiveFile, *this, progress);
+}
+
+} // namespace dodari

@@ -1,0 +1,30 @@
+#pragma once
+// Getting an entry's bytes: the loose file in the game directory when one exists, else the
+// archive's stored bytes, decompressed when they are imploded. Every viewer and loader reads
+// assets through ReadEntryData.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dodari {
+
+class Catalogue;
+struct TreeNode;
+
+// The entry's usable bytes. A null node or a directory gives an empty result. The content test
+// (not the flags) decides on decompression, whatever the source; when the record knows the
+// uncompressed size the result is at least that long (missing bytes stay zero). Raises
+// ArchiveError naming the archive and entry when the archive is missing, short or damaged.
+std::vector<std::uint8_t> ReadEntryData(const Catalogue& catalogue, const TreeNode* node);
+
+// The loose file or the stored bytes exactly as they are, never decompressed.
+std::vector<std::uint8_t> ReadEntryStored(const Catalogue& catalogue, const TreeNode* node);
+
+// The loose file that overrides the node's entry (native name), or empty when there is none.
+std::string looseFileFor(const Catalogue& catalogue, const TreeNode* node);
+
+// Writes the entry to nativeFile, creating missing folders. Level lighting (".LLF") is written in
+// its stored form, everything else as ReadEntryData gives it. The file appears only complete.
+void ExtractEntryToFile(const std::string& nativeFile, const Catalogue& catalogue, const TreeNode* node);
+
+} // namespace dodari

@@ -1,0 +1,171 @@
+#include "archive/pak_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "archive/archive_error.h"
+#include "archive/byte_order.h"
+#include "archive/catalogue.h"
+#include "archive/file_io.h"
+#include "archive/pak_key.h"
+#include "archive/path_index.h"
+#include "archive/progress.h"
+#include "platform/cp1252.h"
+
+namespace dodari {
+
+bool isIgnoredEntryName(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string ext = asciiUpper(std::string_view(name).substr(dot));
+    return ext == ".DOC" || ext == ".OLD";
+}
+
+namespace {
+
+// Reads a zero-terminated name starting at pos; pos moves past the zero byte.
+std::string readName(std::span<const std::uint8_t> table, std::size_t& pos, const std::string& archiveName,
+                     const char* what)
+{
+    const auto* begin = table.data() + pos;
+    const auto* zero = static_cast<const std::uint8_t*>(std::memchr(begin, 0, table.size() - pos));
+    if (zero == nullptr)
+        throw ArchiveError(archiveName, std::string("damaged directory table: ") + what + " at table byte " +
+                                            std::to_string(pos) + " runs past the end of the table");
+    std::string name(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(zero - begin));
+    pos += name.size() + 1;
+    return name;
+}
+
+void requireBytes(std::span<const std::uint8_t> table, std::size_t pos, std::size_t count,
+                  const std::string& archiveName, const char* what)
+{
+    if (table.size() - pos < count)
+        throw ArchiveError(archiveName, std::string("damaged directory table: ") + what + " at table byte " +
+                                            std::to_string(pos) + " runs past the end of the table");
+}
+
+// Checks T and S against the file size before anything is read with them.
+void checkTablePlace(std::int32_t t, std::uint64_t fileSize, const std::string& name)
+{
+    if (t < 4)
+        throw ArchiveError(name, "damaged archive: table offset " + std::to_string(t) + " is below 4");
+    if (static_cast<std::uint64_t>(t) + 4 > fileSize)
+        throw ArchiveError(name, "damaged archive: table offset " + std::to_string(t) +
+                                     " lies past the end of the file (size " + std::to_string(fileSize) + ")");
+}
+
+void checkTableSize(std::int32_t t, std::int32_t s, std::uint64_t fileSize, const std::string& name)
+{
+    if (s < 0)
+        throw ArchiveError(name, "damaged archive: negative table size " + std::to_string(s));
+    if (static_cast<std::uint64_t>(t) + 4 + static_cast<std::uint64_t>(s) > fileSize)
+        throw ArchiveError(name, "damaged archive: table of " + std::to_string(s) + " bytes at offset " +
+                                     std::to_string(t) + " runs past the end of the file (size " +
+                                     std::to_string(fileSize) + ")");
+}
+
+} // namespace
+
+std::vector<PakRecord> decodePakTable(std::span<const std::uint8_t> table, const std::string& archiveName)
+{
+    std::vector<PakRecord> records;
+    const auto size = static_cast<std::int64_t>(table.size());
+    std::size_t pos = 0;
+    // Five bytes (an empty path and a count) is the smallest directory record.
+    while (static_cast<std::int64_t>(pos) < size - 5) {
+        PakRecord dir;
+        dir.isDirectory = true;
+        dir.name = readName(table, pos, archiveName, "directory name");
+        requireBytes(table, pos, 4, archiveName, "file count");
+        dir.fileCount = readLe32(table, pos);
+        pos += 4;
+        const std::size_t dirIndex = records.size();
+        records.push_back(std::move(dir));
+        const std::int32_t count = records[dirIndex].fileCount;
+        for (std::int32_t i = 0; i < count; ++i) {
+            PakRecord file;
+            file.name = readName(table, pos, archiveName, "file name");
+            requireBytes(table, pos, 16, archiveName, "file record");
+            file.offset = readLe32(table, pos);
+            file.flags = readLe32(table, pos + 4);
+            file.uncompressedSize = readLe32(table, pos + 8);
+            file.storedSize = readLe32(table, pos + 12);
+            pos += 16;
+            records.push_back(std::move(file));
+        }
+        records[dirIndex].tableEnd = static_cast<std::uint32_t>(pos);
+    }
+    return records;
+}
+
+PakTable readPakTable(const std::string& archiveFile)
+{
+    InputFile file(archiveFile);
+    std::uint8_t word[4];
+    if (file.size() < 8)
+        throw ArchiveError(archiveFile, "not an archive: only " + std::to_string(file.size()) + " bytes long");
+    file.readAt(0, word);
+    PakTable result;
+    result.tableOffset = readLe32(word, 0);
+    checkTablePlace(result.tableOffset, file.size(), archiveFile);
+    file.readAt(static_cast<std::uint64_t>(result.tableOffset), word);
+    result.tableSize = readLe32(word, 0);
+    checkTableSize(result.tableOffset, result.tableSize, file.size(), archiveFile);
+    std::vector<std::uint8_t> table(static_cast<std::size_t>(result.tableSize));
+    file.readAt(static_cast<std::uint64_t>(result.tableOffset) + 4, table);
+    scramblePakTable(table);
+    result.records = decodePakTable(table, archiveFile);
+    return result;
+}
+
+PakTable readPakTableFromMemory(std::span<const std::uint8_t> archive, const std::string& archiveName)
+{
+    if (archive.size() < 8)
+        throw ArchiveError(archiveName, "not an archive: only " + std::to_string(archive.size()) + " bytes long");
+    PakTable result;
+    result.tableOffset = readLe32(archive, 0);
+    checkTablePlace(result.tableOffset, archive.size(), archiveName);
+    result.tableSize = readLe32(archive, static_cast<std::size_t>(result.tableOffset));
+    checkTableSize(result.tableOffset, result.tableSize, archive.size(), archiveName);
+    const auto first = archive.begin() + result.tableOffset + 4;
+    std::vector<std::uint8_t> table(first, first + result.tableSize);
+    scramblePakTable(table);
+    result.records = decodePakTable(table, archiveName);
+    return result;
+}
+
+void ReadPakDirectory(const std::string& archiveFile, Catalogue& catalogue, IProgress* progress)
+{
+    const PakTable table = readPakTable(archiveFile);
+    if (progress)
+        progress->setMaximum(std::max(0, table.tableSize - 5));
+    TreeNode* dirNode = nullptr;
+    std::string dirPath;
+    std::uint32_t dirEnd = 0;
+    const auto& records = table.records;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const PakRecord& rec = records[i];
+        if (rec.isDirectory) {
+            dirPath = rec.name;
+            dirNode = catalogue.ForceDirNode(dirPath);
+            if (!dirPath.empty() && dirPath.back() != '\\')
+                dirPath += '\\';
+        } else if (!isIgnoredEntryName(rec.name)) {
+            TreeNode* node = catalogue.AddEntryNode(rec.name, archiveFile, dirNode, rec.offset, rec.flags,
+                                                    rec.uncompressedSize, rec.storedSize);
+            if (node == nullptr)
+                node = catalogue.lastUpdatedEntry();
+            catalogue.pathIndex().add(PathIndex::makeKey(dirPath + rec.name), node);
+        }
+        if (rec.isDirectory)
+            dirEnd = rec.tableEnd;
+        const bool lastOfDirectory = i + 1 == records.size() || records[i + 1].isDirectory;
+        if (progress && lastOfDirectory)
+            progress->setPosition(static_cast<int>(dirEnd));
+    }
+}
+
+} // namespace dodari
