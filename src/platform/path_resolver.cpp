@@ -1,0 +1,246 @@
+#include "platform/path_resolver.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/cp1252.h"
+
+namespace dodari {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A listing is cached only this many folders deep; beyond that the cache starts afresh, which
+// keeps memory bounded when a whole disk is walked.
+constexpr std::size_t kMaxCachedFolders = 8192;
+
+// A folder changed less than this before its listing was read may change again within the same
+// mtime tick; such a listing is read again on next use.
+constexpr long long kRacySeconds = 2;
+
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+enum class Split { Ok, Unsafe };
+
+Split splitComponents(const std::string& relPath, std::vector<std::string>& out)
+{
+    std::size_t pos = 0;
+    while (pos < relPath.size()) {
+        if (isSeparator(relPath[pos])) {
+            ++pos;
+            continue;
+        }
+        std::size_t end = pos;
+        while (end < relPath.size() && !isSeparator(relPath[end]))
+            ++end;
+        std::string part = relPath.substr(pos, end - pos);
+        if (part == "." || part == ".." || part.find('\0') != std::string::npos)
+            return Split::Unsafe;
+        out.push_back(std::move(part));
+        pos = end;
+    }
+    return Split::Ok;
+}
+
+std::string dirForListing(const std::string& path)
+{
+    return path.empty() ? std::string(".") : path;
+}
+
+std::string joinNative(const std::string& dir, const std::string& name)
+{
+    if (dir.empty())
+        return name;
+    if (dir.back() == '/')
+        return dir + name;
+    return dir + '/' + name;
+}
+
+} // namespace
+
+std::string toNativePath(const std::string& backslashPath)
+{
+    std::string joined;
+    joined.reserve(backslashPath.size());
+    for (std::size_t i = 0; i < backslashPath.size(); ++i) {
+        const char c = backslashPath[i];
+        if (isSeparator(c)) {
+            if (joined.empty() || joined.back() != '/')
+                joined += '/';
+        } else {
+            joined += c;
+        }
+    }
+    return utf8FromCp1252(joined);
+}
+
+std::string catalogueNameFromNative(const std::string& nativeName)
+{
+    return isValidUtf8(nativeName) ? cp1252FromUtf8(nativeName) : nativeName;
+}
+
+std::string withTrailingSeparator(std::string nativeDir)
+{
+    if (nativeDir.empty())
+        return nativeDir;
+    while (nativeDir.size() > 1 && nativeDir.back() == '/' && nativeDir[nativeDir.size() - 2] == '/')
+        nativeDir.pop_back();
+    if (nativeDir.back() != '/')
+        nativeDir += '/';
+    return nativeDir;
+}
+
+const PathResolver::Listing* PathResolver::listing(const std::string& dirPath)
+{
+    struct stat st {};
+    if (::stat(dirPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        cache_.erase(dirPath);
+        return nullptr;
+    }
+    const auto sec = static_cast<long long>(st.st_mtim.tv_sec);
+    const auto nsec = static_cast<long long>(st.st_mtim.tv_nsec);
+    const auto inode = static_cast<unsigned long long>(st.st_ino);
+
+    auto it = cache_.find(dirPath);
+    if (it != cache_.end() && it->second.trusted && it->second.mtimeSec == sec
+        && it->second.mtimeNsec == nsec && it->second.inode == inode) {
+        return &it->second;
+    }
+
+    if (it == cache_.end() && cache_.size() >= kMaxCachedFolders)
+        cache_.clear();
+
+    Listing fresh;
+    fresh.mtimeSec = sec;
+    fresh.mtimeNsec = nsec;
+    fresh.inode = inode;
+    fresh.trusted = static_cast<long long>(std::time(nullptr)) - sec >= kRacySeconds;
+
+    std::error_code ec;
+    for (fs::directory_iterator dir(dirPath, ec), end; !ec && dir != end; dir.increment(ec)) {
+        Item item;
+        item.native = dir->path().filename().string();
+        std::error_code typeEc;
+        item.isDir = dir->is_directory(typeEc); // follows symbolic links, as opening does
+        item.cp1252 = catalogueNameFromNative(item.native);
+        fresh.items.push_back(std::move(item));
+    }
+    ++listingsRead_;
+    std::sort(fresh.items.begin(), fresh.items.end(),
+              [](const Item& a, const Item& b) { return a.native < b.native; });
+    for (std::size_t i = 0; i < fresh.items.size(); ++i)
+        fresh.byKey[asciiUpper(fresh.items[i].cp1252)].push_back(i);
+
+    Listing& slot = cache_[dirPath];
+    slot = std::move(fresh);
+    return &slot;
+}
+
+const PathResolver::Item* PathResolver::find(const std::string& dirPath, const std::string& component,
+                                             Want want)
+{
+    const Listing* list = listing(dirForListing(dirPath));
+    if (list == nullptr)
+        return nullptr;
+    const auto hit = list->byKey.find(asciiUpper(component));
+    if (hit == list->byKey.end())
+        return nullptr;
+    const Item* best = nullptr;
+    for (std::size_t index : hit->second) {
+        const Item& item = list->items[index];
+        if (want == Want::Dir && !item.isDir)
+            continue;
+        if (item.cp1252 == component)
+            return &item;
+        if (best == nullptr)
+            best = &item; // indices are in byte order of the native names
+    }
+    return best;
+}
+
+std::optional<std::string> PathResolver::resolveExisting(const std::string& gameDir,
+                                                         const std::string& relPath)
+{
+    std::vector<std::string> parts;
+    if (splitComponents(relPath, parts) == Split::Unsafe)
+        return std::nullopt;
+
+    std::lock_guard lock(mutex_);
+    std::string current = gameDir;
+    if (parts.empty()) {
+        struct stat st {};
+        if (::stat(dirForListing(current).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return std::nullopt;
+        return current;
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        const Item* item = find(current, parts[i], last ? Want::Any : Want::Dir);
+        if (item == nullptr)
+            return std::nullopt;
+        current = joinNative(current, item->native);
+    }
+    return current;
+}
+
+std::string PathResolver::resolveForWrite(const std::string& gameDir, const std::string& relPath)
+{
+    std::vector<std::string> parts;
+    if (splitComponents(relPath, parts) == Split::Unsafe) {
+        throw std::runtime_error("Refusing the path \"" + relPath
+                                 + "\": it leaves the game directory or holds a forbidden name");
+    }
+
+    std::lock_guard lock(mutex_);
+    std::string current = gameDir;
+    bool existing = true;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        const Item* item = existing ? find(current, parts[i], last ? Want::Any : Want::Dir) : nullptr;
+        if (item != nullptr) {
+            current = joinNative(current, item->native);
+        } else {
+            existing = false;
+            current = joinNative(current, utf8FromCp1252(parts[i]));
+        }
+    }
+    return current;
+}
+
+void PathResolver::clear()
+{
+    std::lock_guard lock(mutex_);
+    cache_.clear();
+}
+
+std::size_t PathResolver::listingsRead() const
+{
+    std::lock_guard lock(mutex_);
+    return listingsRead_;
+}
+
+PathResolver& sharedPathResolver()
+{
+    static PathResolver resolver;
+    return resolver;
+}
+
+std::optional<std::string> resolveExisting(const std::string& gameDir, const std::string& relPath)
+{
+    return sharedPathResolver().resolveExisting(gameDir, relPath);
+}
+
+std::string resolveForWrite(const std::string& gameDir, const std::string& relPath)
+{
+    return sharedPathResolver().resolveForWrite(gameDir, relPath);
+}
+
+} // namespace dodari
