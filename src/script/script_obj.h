@@ -1,0 +1,138 @@
+#pragma once
+// One script and everything hung on it: the text as model lines with their line records, the
+// display maps that hide or show the lines inherited from the class script, and the interpreter's
+// state. The main window keeps one for the editor; a level keeps one per placed object.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "script/asl_line.h"
+#include "script/class_script_cache.h"
+#include "script/interpreter_records.h"
+#include "script/label_list.h"
+
+namespace dodari {
+
+class Catalogue;
+struct TreeNode;
+class TOrv_Level;
+class IScriptListView;
+class IScriptSource;
+class ListFont;
+
+// Mesh bytes by upper-cased path, shared by the objects of one level.
+using MeshCache = std::unordered_map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>>;
+
+struct ScriptLine {
+    std::string text;
+    std::unique_ptr<TASL_Ligne> record; // none for a blank own line, or before tokenising
+};
+
+enum DisplayMode : std::int32_t {
+    DisplayModeUnset = 0, // behaves as DisplayInheritedHidden
+    DisplayInheritedShown = 1,
+    DisplayInheritedHidden = 2,
+    DisplayNoInherited = 3,
+};
+
+class TScriptObj {
+public:
+    TScriptObj();
+    ~TScriptObj();
+    TScriptObj(const TScriptObj&) = delete;
+    TScriptObj& operator=(const TScriptObj&) = delete;
+
+    // --- Document -------------------------------------------------------------------------
+    int lineCount() const { return static_cast<int>(lines.size()); }
+    bool validLine(int line) const { return line >= 0 && line < lineCount(); }
+    const std::string& lineText(int line) const;
+    void setLineText(int line, std::string text); // record left as it is; re-tokenise after
+    void insertLine(int line, std::string text);  // a new line without record
+    void deleteLine(int line);                    // frees its record
+    TASL_Ligne* record(int line) const;           // none when out of range or blank
+    bool isInherited(int line) const;             // has a record marked inherited
+
+    // Rebuilds one line's record. full = false only gives a non-blank line without a record an
+    // empty own record (enough for the interpreter); full = true cuts and colours it, keeping the
+    // old record's inherited and breakpoint flags.
+    void retokenise(int line, bool full);
+    // Clears the labels, optionally returns the object to its unscripted state (variables), then
+    // re-tokenises every line.
+    void retokeniseAll(bool full, bool resetObject);
+
+    // Rebuilds both maps from the display mode, updates the mode (3 when the script has no
+    // inherited line, 2 again when it has some and was 3) and sets the list's row count.
+    // Returns whether the script has inherited lines.
+    bool rebuildDisplayMap();
+    int displayRowToModel(int row) const; // -1 outside the map
+    // Display row showing a model line: the line itself while inherited lines are shown, else the
+    // last own line at or before it (-1 before the first).
+    int modelToDisplayRow(int line) const;
+    bool inheritedShown() const { return displayMode == DisplayInheritedShown; }
+
+    // Keeps every stored model line valid across an edit: called after inserting, or before
+    // deleting, model line `line`.
+    void shiftIndices(int line, bool inserted);
+
+    // Cursor of the token under pixel x (relative to the text origin) of a model line.
+    ScriptCursor cursorAt(int line, int x) const;
+
+    // Appends every line that is not inherited, in order: what saving writes.
+    void ownLines(std::vector<std::string>& out) const;
+
+    // --- Loading (script_loading.cpp) ------------------------------------------------------
+    // Loads the script at catalogue path `scriptPath` together with the class script it inherits
+    // from (same file name one folder up), fusing the two. `cache`, when given, provides and
+    // keeps class scripts by path. Throws ScriptError when the script itself cannot be read.
+    void loadScript(const std::string& scriptPath, IScriptSource& source, ClassScriptCache* cache,
+                    bool fullTokenise, bool resetObject, const TreeNode* node = nullptr);
+    void clearScript();
+    // Model line of the event header holding `eventText` (case-sensitive, whole words, not in
+    // a comment), or -1. Also leaves the event: in-event off, brace depth 0.
+    int findEvent(const std::string& eventText);
+    // Model line of the label line ">>name" (any letter case), or -1.
+    int findLabel(const std::string& name) const;
+
+    // The list font used to place tokens; the process-wide one unless set.
+    const ListFont& listFont() const;
+    void setListFont(const ListFont* font) { font_ = font; }
+
+    // --- Fields ----------------------------------------------------------------------------
+    std::vector<std::string> variables; // NAME=value
+    std::vector<std::string> groups;
+    std::vector<std::string> types;
+    Catalogue* tree = nullptr;
+    IScriptListView* listBox = nullptr;
+    std::string scriptName;
+    std::string scriptPath;
+    std::string instanceName;
+    const TreeNode* scriptNode = nullptr;
+    TOrv_Level* level = nullptr;
+    std::int32_t levelIndex = -1;
+    std::vector<ScriptLine> lines;
+    std::vector<int> displayToModel;
+    std::vector<int> modelToDisplay;
+    bool inEvent = false;
+    std::int32_t braceDepth = 0;
+    std::vector<TElse> elseStack;
+    std::vector<TGosub> returnStack;
+    std::int32_t programCounter = -1; // -1 not running, -2 after REFUSE, -4 after ACCEPT
+    std::int32_t runToTarget = -3;    // -3 none
+    std::vector<std::string> eventQueue;
+    bool stepMode = false;
+    std::string eventName;
+    std::int32_t displayMode = DisplayModeUnset;
+    std::shared_ptr<MeshCache> meshCache;
+    std::array<float, 3> position{};
+    std::array<float, 3> angles{};
+    bool hasRun = false;
+    LabelList labels;
+
+private:
+    const ListFont* font_ = nullptr;
+};
+
+} // namespace dodari
