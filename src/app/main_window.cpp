@@ -17,13 +17,13 @@
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
 #include "app/gl_panel.h"
-#include "app/sound_startup.h"
 #include "app/wait_splash.h"
 #include "archive/catalogue.h"
 #include "platform/cp1252.h"
 #include "platform/game_config.h"
 #include "platform/game_dir.h"
 #include "platform/sound_library.h"
+#include "platform/sound_startup.h"
 #include "platform/version.h"
 
 namespace dodari {
@@ -154,8 +154,8 @@ void TfntDodAri::placeNavigationPanel() {
 
 std::optional<int> TfntDodAri::FormCreate(const std::vector<std::string>& args) {
     // The graphics libraries are linked in: there is nothing to load at run time.
-    if (std::optional<int> exitCode = startSoundLibrary(std::cout))
-        return exitCode;
+    if (!startSoundLibrary(std::cout, reportedSoundVersion()))
+        return 0; // the reason is on standard output; ending is not an error for the shell
     soundStarted_ = true;
 
     GameDir = discoverGameDir([this] {
@@ -189,6 +189,10 @@ void TfntDodAri::loadCatalogue(const std::vector<std::string>& args) {
     }
     if (!failures.empty())
         showError(QStringLiteral("DodAri Viewer"), failedArchivesMessage(failures));
+}
+
+float TfntDodAri::reportedSoundVersion() const {
+    return FSOUND_GetVersion();
 }
 
 void TfntDodAri::restoreCaption() {

@@ -42,6 +42,8 @@ public:
 
     // Every message box of the window goes through here.
     virtual void showError(const QString& title, const QString& text);
+    // The sound library's version as the start-up checks it.
+    virtual float reportedSoundVersion() const;
 
     // The caption set at start-up, which the frame-rate display appends to.
     const QString& savedCaption() const { return savedCaption_; }

@@ -152,8 +152,6 @@ TEST_F(GlPanelTest, ScenesDrawAfterTheClearWithAResetModelView) {
         GLfloat mv[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, mv);
         identity = mv[0] == 1 && mv[5] == 1 && mv[10] == 1 && mv[15] == 1 && mv[12] == 0 && mv[13] == 0 && mv[14] == 0;
-        // Something a view would leave behind: the next frame must start from identity again.
-        glTranslatef(1, 2, 3);
         glDisable(GL_TEXTURE_2D);
         glColor4f(1, 0, 0, 1);
         glBegin(GL_TRIANGLES);
@@ -162,6 +160,8 @@ TEST_F(GlPanelTest, ScenesDrawAfterTheClearWithAResetModelView) {
         glVertex3f(0.0f, 0.5f, -3.0f);
         glEnd();
         glEnable(GL_TEXTURE_2D);
+        // Something a view would leave behind: the next frame must start from identity again.
+        glTranslatef(1, 2, 3);
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 3; }, 5000));
     EXPECT_TRUE(identity);

@@ -164,6 +164,12 @@ TEST_F(MainWindow, UnreadableArchivesAreReportedOnceByName) {
         {"one broken", {QStringLiteral("broken.pak")}},
         {"two broken", {QStringLiteral("broken.pak"), QStringLiteral("zz_truncated.pak")}},
     };
+    std::size_t cleanRoots = 0;
+    {
+        auto clean = startWindow(kSampleGame);
+        cleanRoots = clean->catalogue().roots().size();
+    }
+    ASSERT_GT(cleanRoots, 0u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir game;
@@ -186,8 +192,7 @@ TEST_F(MainWindow, UnreadableArchivesAreReportedOnceByName) {
         for (const QString& good : samplePaks())
             EXPECT_FALSE(w->errors[0].second.contains(QLatin1Char('/') + good)) << good.toStdString();
         // The readable archives are all there.
-        auto clean = startWindow(kSampleGame);
-        EXPECT_EQ(w->catalogue().roots().size(), clean->catalogue().roots().size());
+        EXPECT_EQ(w->catalogue().roots().size(), cleanRoots);
         EXPECT_EQ(w->treeModel().rowCount(), static_cast<int>(w->catalogue().roots().size()));
     }
 }
@@ -208,6 +213,50 @@ TEST_F(MainWindow, OneArgumentLoadsOnlyTheArchivesItNames) {
             }
         };
     check(w->catalogue().roots());
+}
+
+// A window whose sound library reports an older version than the program needs.
+class OldSoundLibraryWindow : public RecordingWindow {
+public:
+    explicit OldSoundLibraryWindow(float version) : version_(version) {}
+    float reportedSoundVersion() const override { return version_; }
+
+private:
+    float version_;
+};
+
+TEST_F(MainWindow, SoundLibraryVersionCheck) {
+    struct Case {
+        float version;
+        bool starts;
+        const char* output;
+    };
+    const Case cases[] = {
+        {3.5f, false, "Error: You are using FMOD version 3.50.  You should be using version 3.60\n"},
+        {3.59f, false, "Error: You are using FMOD version 3.59.  You should be using version 3.60\n"},
+        {3.6f, true, ""}, // exactly the single-precision 3.6 passes
+        {3.7f, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        qputenv("DODARI_GAME_DIR", QFile::encodeName(kSampleGame));
+        GameDir = "untouched";
+        OldSoundLibraryWindow w(c.version);
+        testing::internal::CaptureStdout();
+        const std::optional<int> exitCode = w.FormCreate({});
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
+        if (c.starts) {
+            EXPECT_FALSE(exitCode.has_value());
+            EXPECT_FALSE(w.catalogue().roots().empty());
+        } else {
+            ASSERT_TRUE(exitCode.has_value());
+            EXPECT_EQ(*exitCode, 0);
+            // Start-up stopped there: no game directory, no catalogue.
+            EXPECT_EQ(GameDir, "untouched");
+            EXPECT_TRUE(w.catalogue().roots().empty());
+            EXPECT_TRUE(w.errors.empty());
+        }
+    }
 }
 
 TEST_F(MainWindow, CloseReleasesRenderingOnce) {
