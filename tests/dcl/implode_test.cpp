@@ -1,0 +1,235 @@
+// Encoding: round trips in every mode, the optimal parse against a brute-force search, known
+// encodings, and the callback form.
+#include "dcl/code_tables.h"
+#include "dcl/dcl.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+using namespace dcl_test;
+
+namespace {
+
+// Random bytes whose last `length` bytes repeat what stands exactly `distance` bytes earlier.
+Bytes repeatedAt(std::size_t distance, std::size_t length)
+{
+    Bytes b = randomBytes(distance + length, unsigned(distance));
+    for (std::size_t i = distance; i < b.size(); ++i)
+        b[i] = b[i - distance];
+    return b;
+}
+
+struct Input {
+    std::string name;
+    Bytes data;
+};
+
+std::vector<Input> roundTripInputs()
+{
+    std::vector<Input> v;
+    v.push_back({"empty", {}});
+    v.push_back({"one byte", {0x80}});
+    v.push_back({"two bytes", {'a', 'a'}});
+    v.push_back({"three bytes", {0, 0, 0}});
+    for (std::size_t n : {4095u, 4096u, 4097u})
+        v.push_back({"random " + std::to_string(n), randomBytes(n, unsigned(n))});
+    v.push_back({"zeros", Bytes(100000, 0)});
+    v.push_back({"all byte values", [] {
+                     Bytes b;
+                     for (int r = 0; r < 20; ++r)
+                         for (int c = 0; c < 256; ++c)
+                             b.push_back(static_cast<std::uint8_t>(c));
+                     return b;
+                 }()});
+    v.push_back({"four letters", randomBytes(30000, 5, 4)});
+    v.push_back({"script", scriptText(50000, 1)});
+    v.push_back({"random 64k", randomBytes(65536, 99)});
+    // A block repeated at exactly 4096, 2048 and 1024 bytes: matches at each dictionary's
+    // longest distance, running past the longest length.
+    for (std::size_t d : {1024u, 2048u, 4096u})
+        v.push_back({"repeat at " + std::to_string(d), repeatedAt(d, 1200)});
+    return v;
+}
+
+// Smallest number of token bits for `in`, by trying every length and every distance.
+std::uint64_t bruteForceBits(const Bytes& in, bool binary, unsigned dictBits)
+{
+    using namespace dcl::detail;
+    const std::size_t n = in.size();
+    const std::size_t dictSize = std::size_t(64) << dictBits;
+    std::vector<std::uint64_t> cost(n + 1, std::numeric_limits<std::uint64_t>::max());
+    cost[n] = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        cost[i] = (binary ? 9u : 1u + kLitCodeLength[in[i]]) + cost[i + 1];
+        for (std::size_t d = 1; d <= std::min(i, dictSize); ++d) {
+            std::size_t len = 0;
+            while (i + len < n && len < kMaxMatch && in[i + len] == in[i + len - d])
+                ++len;
+            for (std::size_t l = 2; l <= len; ++l) {
+                if (l == 2 && d > 256)
+                    continue;
+                const std::uint64_t c = lengthTokenBits(unsigned(l)) +
+                                        distanceBits(unsigned(l), unsigned(d), dictBits) + cost[i + l];
+                cost[i] = std::min(cost[i], c);
+            }
+        }
+    }
+    return cost[0];
+}
+
+const dcl::LiteralMode kModes[] = {dcl::CMP_BINARY, dcl::CMP_ASCII};
+const unsigned kDictSizes[] = {1024, 2048, 4096};
+
+} // namespace
+
+TEST(Implode, RoundTripsInEveryModeAndLevel)
+{
+    for (const Input& in : roundTripInputs()) {
+        for (auto mode : kModes) {
+            for (unsigned dict : kDictSizes) {
+                for (auto level : {dcl::ImplodeLevel::Default, dcl::ImplodeLevel::Best}) {
+                    const Bytes packed = dcl::implodeBuffer(in.data, mode, dict, level);
+                    ASSERT_GE(packed.size(), 4u);
+                    EXPECT_EQ(packed[0], mode);
+                    EXPECT_EQ(packed[1], dict == 1024 ? 4 : dict == 2048 ? 5 : 6);
+                    Bytes out;
+                    ASSERT_EQ(dcl::explodeBuffer(packed, out), dcl::CMP_NO_ERROR)
+                        << in.name << " mode " << mode << " dict " << dict;
+                    ASSERT_EQ(out, in.data) << in.name << " mode " << mode << " dict " << dict
+                                            << (level == dcl::ImplodeLevel::Best ? " best" : "");
+                }
+            }
+        }
+    }
+}
+
+TEST(Implode, CompressesWhatRepeats)
+{
+    // 193 copies of 518 bytes at distance 1, 24 bits each.
+    EXPECT_LT(dcl::implodeBuffer(Bytes(100000, 0)).size(), 600u);
+    const Bytes text = scriptText(50000, 2);
+    EXPECT_LT(dcl::implodeBuffer(text).size(), text.size() / 3);
+    // Random bytes cost nine bits each as binary literals, and hardly less.
+    const Bytes noise = randomBytes(50000, 4);
+    const std::size_t literalOnly = 2 + (noise.size() * 9 + 16 + 7) / 8;
+    EXPECT_LE(dcl::implodeBuffer(noise).size(), literalOnly);
+    EXPECT_GT(dcl::implodeBuffer(noise).size(), literalOnly * 99 / 100);
+
+    // The repeat at the dictionary's full distance must be found: 1200 bytes for a few tokens.
+    for (unsigned dict : kDictSizes) {
+        const Bytes b = repeatedAt(dict, 1200);
+        for (auto level : {dcl::ImplodeLevel::Default, dcl::ImplodeLevel::Best}) {
+            const std::size_t size = dcl::implodeBuffer(b, dcl::CMP_BINARY, dict, level).size();
+            EXPECT_LT(size, 2 + (dict * 9 + 100) / 8 + 20) << dict;
+        }
+    }
+}
+
+TEST(Implode, KnownEncoding)
+{
+    // 'A', 'B' as literals and the pair again as a copy of length 2 at distance 2; the same
+    // bytes the decoder tests work out by hand.
+    const Bytes expected = {0x00, 0x04, 0x82, 0x08, 0xED, 0x05, 0xFC, 0x03};
+    for (auto level : {dcl::ImplodeLevel::Default, dcl::ImplodeLevel::Best})
+        EXPECT_EQ(dcl::implodeBuffer(bytesOf("ABAB"), dcl::CMP_BINARY, 1024, level), expected);
+    EXPECT_EQ(dcl::implodeBuffer(bytesOf("a"), dcl::CMP_ASCII, 4096), (Bytes{0x01, 0x06, 0x4E, 0xC0, 0x3F}));
+    EXPECT_EQ(dcl::implodeBuffer({}, dcl::CMP_BINARY, 2048), (Bytes{0x00, 0x05, 0x01, 0xFF}));
+}
+
+TEST(Implode, BestLevelIsExactlyOptimal)
+{
+    std::vector<Input> inputs;
+    for (unsigned seed = 0; seed < 6; ++seed) {
+        inputs.push_back({"two letters " + std::to_string(seed), randomBytes(150 + seed * 40, seed, 2)});
+        inputs.push_back({"five letters " + std::to_string(seed), randomBytes(300, seed + 10, 5)});
+    }
+    inputs.push_back({"script", scriptText(700, 3)});
+    inputs.push_back({"runs", [] {
+                          Bytes b;
+                          for (int r = 0; r < 12; ++r)
+                              b.insert(b.end(), 20 + r * 7, static_cast<std::uint8_t>('a' + r % 3));
+                          return b;
+                      }()});
+    inputs.push_back({"long run", Bytes(1500, 'x')});
+    inputs.push_back({"random", randomBytes(400, 77)});
+    for (const Input& in : inputs) {
+        for (auto mode : kModes) {
+            for (unsigned dictBits : {4u, 6u}) {
+                const std::uint64_t bits = bruteForceBits(in.data, mode == dcl::CMP_BINARY, dictBits);
+                const std::size_t expected = 2 + (bits + 16 + 7) / 8;
+                const Bytes best = dcl::implodeBuffer(in.data, mode, 64u << dictBits, dcl::ImplodeLevel::Best);
+                EXPECT_EQ(best.size(), expected) << in.name << " mode " << mode << " dict bits " << dictBits;
+                const Bytes normal = dcl::implodeBuffer(in.data, mode, 64u << dictBits);
+                EXPECT_GE(normal.size(), expected) << in.name;
+            }
+        }
+    }
+}
+
+TEST(Implode, DefaultLevelStaysCloseToOptimal)
+{
+    for (const Bytes& data : {scriptText(200000, 4), randomBytes(100000, 6, 6)}) {
+        const double normal = double(dcl::implodeBuffer(data).size());
+        const double best = double(dcl::implodeBuffer(data, dcl::CMP_BINARY, 4096, dcl::ImplodeLevel::Best).size());
+        EXPECT_LE(normal, best * 1.02);
+    }
+}
+
+TEST(Implode, RejectsBadModeAndDictionarySize)
+{
+    const Bytes data = bytesOf("abc");
+    EXPECT_THROW(dcl::implodeBuffer(data, static_cast<dcl::LiteralMode>(2)), std::invalid_argument);
+    for (unsigned dict : {0u, 512u, 3000u, 8192u})
+        EXPECT_THROW(dcl::implodeBuffer(data, dcl::CMP_BINARY, dict), std::invalid_argument) << dict;
+}
+
+TEST(Implode, CallbackFormMatchesTheBufferForm)
+{
+    const Bytes plain = scriptText(30000, 8);
+    std::vector<char> work(dcl::CMP_BUFFER_SIZE);
+    for (auto mode : kModes) {
+        for (unsigned dict : kDictSizes) {
+            for (unsigned chunk : {1u, 5u, 4096u}) {
+                ChunkedInput io{&plain, 0, chunk, {}, 0};
+                unsigned type = mode, dsize = dict;
+                ASSERT_EQ(dcl::implode(chunkedRead, collectWrite, work.data(), &io, &type, &dsize), 0u);
+                EXPECT_EQ(io.output, dcl::implodeBuffer(plain, mode, dict)) << "chunk " << chunk;
+            }
+        }
+    }
+    // The archive writer's call: binary mode, 4096 bytes, so the stream starts 00 06.
+    ChunkedInput io{&plain, 0, 4096, {}, 0};
+    unsigned type = 0, dsize = 4096;
+    ASSERT_EQ(dcl::implode(chunkedRead, collectWrite, work.data(), &io, &type, &dsize), 0u);
+    ASSERT_GE(io.output.size(), 2u);
+    EXPECT_EQ(io.output[0], 0x00);
+    EXPECT_EQ(io.output[1], 0x06);
+}
+
+TEST(Implode, CallbackFormReturnCodes)
+{
+    const Bytes plain = bytesOf("hello");
+    std::vector<char> work(dcl::CMP_BUFFER_SIZE);
+    struct Case {
+        unsigned type, dsize;
+        unsigned code;
+    };
+    const Case cases[] = {
+        {2, 4096, dcl::CMP_INVALID_MODE},
+        {0, 1000, dcl::CMP_INVALID_DICTSIZE},
+        {1, 0, dcl::CMP_INVALID_DICTSIZE},
+        {1, 2048, dcl::CMP_NO_ERROR},
+    };
+    for (const Case& c : cases) {
+        ChunkedInput io{&plain, 0, 2, {}, 0};
+        unsigned type = c.type, dsize = c.dsize;
+        EXPECT_EQ(dcl::implode(chunkedRead, collectWrite, work.data(), &io, &type, &dsize), c.code);
+        EXPECT_EQ(io.output.empty(), c.code != dcl::CMP_NO_ERROR);
+    }
+    unsigned type = 0, dsize = 4096;
+    EXPECT_EQ(dcl::implode(chunkedRead, nullptr, work.data(), nullptr, &type, &dsize), unsigned(dcl::CMP_ABORT));
+}
