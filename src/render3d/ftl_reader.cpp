@@ -161,14 +161,18 @@ private:
     void readArray(std::vector<T>& out, std::int32_t count, std::size_t recordSize, const char* what,
                    ReadOne readOne)
     {
+        if (truncated_)
+            return;
         if (count < 0) {
             problem(std::string("negative count of ") + what + " (" + std::to_string(count) + ")");
             return;
         }
         const std::size_t present = std::min<std::size_t>(static_cast<std::size_t>(count), in_.left() / recordSize);
-        if (present < static_cast<std::size_t>(count))
+        if (present < static_cast<std::size_t>(count)) {
+            truncated_ = true;
             problem(std::string("truncated: ") + std::to_string(present) + " of " + std::to_string(count) + " " +
                     what + " present");
+        }
         out.resize(present);
         for (T& rec : out)
             readOne(rec);
@@ -176,14 +180,18 @@ private:
 
     void readIndices(std::vector<std::int32_t>& out, std::int32_t count, const std::string& what)
     {
+        if (truncated_)
+            return;
         if (count < 0) {
             problem("negative index count in " + what + " (" + std::to_string(count) + ")");
             return;
         }
         const std::size_t present = std::min<std::size_t>(static_cast<std::size_t>(count), in_.left() / 4);
-        if (present < static_cast<std::size_t>(count))
+        if (present < static_cast<std::size_t>(count)) {
+            truncated_ = true;
             problem("truncated: " + std::to_string(present) + " of " + std::to_string(count) + " indices of " +
                     what + " present");
+        }
         out.resize(present);
         for (std::int32_t& v : out)
             v = in_.i32();
@@ -223,6 +231,9 @@ private:
     }
 
     Cursor in_;
+    // Once a section is cut short, whatever follows would be read from the wrong bytes: only the
+    // complete records before the cut are kept.
+    bool truncated_ = false;
     const std::string& path_;
     FtlReadResult& result_;
     TFtlModel& m_;
