@@ -93,9 +93,9 @@ void classify(const std::string& token, const std::string& upper, std::string_vi
         f.colour = Blue;
         f.style |= AslStyleBold;
         if (!st.inLabel) {
-            std::string_view rest = trimView(lineText);
-            rest = rest.size() > 2 ? rest.substr(2) : std::string_view{};
-            labels.add(upperAscii(trimView(rest)), modelLine);
+            std::string name = labelNameOf(lineText);
+            if (!name.empty())
+                labels.add(std::move(name), modelLine);
         }
         st.inLabel = true;
         return;

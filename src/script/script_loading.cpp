@@ -102,22 +102,11 @@ int TScriptObj::findEvent(const std::string& eventText)
 int TScriptObj::findLabel(const std::string& name) const
 {
     const std::string wanted = upperAscii(name);
-    for (int i = 0; i < lineCount(); ++i) {
-        const std::string t = upperAscii(cutComment(trimView(lines[static_cast<std::size_t>(i)].text)));
-        const std::size_t at = t.find(">>");
-        if (at == std::string::npos)
-            continue;
-        const std::string_view rest = trimView(std::string_view(t).substr(at + 2));
-        std::string_view word;
-        if (!rest.empty() && rest.front() == '"') {
-            const std::size_t close = rest.find('"', 1);
-            word = close == std::string_view::npos ? rest : rest.substr(0, close + 1);
-        } else {
-            word = rest.substr(0, rest.find(' '));
-        }
-        if (word == wanted)
+    if (wanted.empty())
+        return -1;
+    for (int i = 0; i < lineCount(); ++i)
+        if (labelNameOf(lines[static_cast<std::size_t>(i)].text) == wanted)
             return i;
-    }
     return -1;
 }
 

@@ -87,4 +87,21 @@ bool hasOpenBrace(std::string_view line)
     return cutComment(line).find('{') != std::string_view::npos;
 }
 
+std::string labelNameOf(std::string_view line)
+{
+    const std::string_view code = cutComment(trimView(line));
+    const std::size_t at = code.find(">>");
+    if (at == std::string_view::npos)
+        return {};
+    const std::string_view rest = trimView(code.substr(at + 2));
+    std::string_view word;
+    if (!rest.empty() && rest.front() == '"') {
+        const std::size_t close = rest.find('"', 1);
+        word = close == std::string_view::npos ? rest : rest.substr(0, close + 1);
+    } else {
+        word = rest.substr(0, rest.find(' '));
+    }
+    return upperAscii(word);
+}
+
 } // namespace dodari

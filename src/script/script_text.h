@@ -29,4 +29,8 @@ void tabsToBlanks(std::string& s);
 int braceDelta(std::string_view line);
 bool hasOpenBrace(std::string_view line);
 
+// The label a line defines: the first word after its first ">>" (a leading quoted string is one
+// word), upper-cased, comments ignored; empty when the line holds no ">>".
+std::string labelNameOf(std::string_view line);
+
 } // namespace dodari
