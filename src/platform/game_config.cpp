@@ -1,9 +1,7 @@
 #include "platform/game_config.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/cp1252.h"
+#include "platform/file_bytes.h"
 #include "platform/path_resolver.h"
 
 namespace dodari {
@@ -125,10 +123,10 @@ std::string readLanguageName(const std::string& gameDir)
     const std::optional<std::string> path = resolveExisting(gameDir, "cfg.ini");
     if (!path)
         return {};
-    std::ifstream in(*path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    std::string reason;
+    if (!readFileBytes(*path, bytes, reason))
         return {};
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::optional<std::string> value = iniValue(iniTextFromBytes(bytes), "LANGUAGE", "string");
     if (!value || value->size() < 2)
         return {};

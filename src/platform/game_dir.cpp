@@ -2,12 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/cp1252.h"
+#include "platform/file_bytes.h"
 #include "platform/path_resolver.h"
 #include "platform/wine_registry.h"
 
@@ -27,10 +26,9 @@ bool isFolder(const std::string& path)
 
 std::string readWholeFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    std::string reason;
+    return readFileBytes(path, bytes, reason) ? bytes : std::string();
 }
 
 } // namespace

@@ -1,12 +1,9 @@
 #include "platform/media_player.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "platform/audio_mixer.h"
+#include "platform/file_bytes.h"
 
 namespace dodari {
 namespace {
@@ -31,15 +28,12 @@ void MediaPlayer::open(const std::string& nativePath)
     close();
     fileName_ = nativePath;
 
-    std::ifstream in(nativePath, std::ios::binary);
-    if (!in)
-        failOpen(nativePath, std::strerror(errno));
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        failOpen(nativePath, "reading failed");
+    std::string bytes;
+    std::string reason;
+    if (!readFileBytes(nativePath, bytes, reason))
+        failOpen(nativePath, reason);
 
     AudioMixer& mixer = AudioMixer::instance();
-    std::string reason;
     if (!mixer.acquire(kDefaultRate, &reason))
         failOpen(nativePath, "no audio output (" + reason + ")");
     try {

@@ -8,6 +8,34 @@
 #include <string>
 
 namespace dodari {
+namespace {
+
+// Linear interpolation between neighbouring frames; enough for the short effect sounds and speech
+// the game ships, and exact for a constant signal.
+std::vector<std::int16_t> resampleStereo(const std::vector<std::int16_t>& in, int fromRate, int toRate)
+{
+    if (fromRate == toRate || in.empty())
+        return in;
+    const std::uint64_t inFrames = in.size() / 2;
+    const std::uint64_t outFrames = inFrames * static_cast<std::uint64_t>(toRate) / static_cast<std::uint64_t>(fromRate);
+    std::vector<std::int16_t> out(static_cast<std::size_t>(outFrames) * 2);
+    for (std::uint64_t j = 0; j < outFrames; ++j) {
+        // Source position j * from / to: whole frame i and a 16-bit fraction.
+        const std::uint64_t scaled = j * static_cast<std::uint64_t>(fromRate);
+        const std::uint64_t i = scaled / static_cast<std::uint64_t>(toRate);
+        const auto frac = static_cast<std::int64_t>((scaled % static_cast<std::uint64_t>(toRate)) * 65536
+                                                    / static_cast<std::uint64_t>(toRate));
+        const std::uint64_t next = i + 1 < inFrames ? i + 1 : i;
+        for (int c = 0; c < 2; ++c) {
+            const std::int64_t a = in[static_cast<std::size_t>(i * 2 + c)];
+            const std::int64_t b = in[static_cast<std::size_t>(next * 2 + c)];
+            out[static_cast<std::size_t>(j * 2 + c)] = static_cast<std::int16_t>(a + (((b - a) * frac) >> 16));
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 std::int64_t PcmSound::millisecondsAt(std::size_t frame) const
 {
@@ -43,8 +71,10 @@ PcmSound decodeWav(const void* data, std::size_t size, int rate)
         throw std::runtime_error(std::string("not a readable WAV sound (") + SDL_GetError() + ")");
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(raw, SDL_FreeWAV);
 
+    // SDL converts the sample format and channel count at the file's own rate; the rate change is
+    // done here, since SDL's resampling stream drops the tail of a sound when flushed.
     std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> stream(
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, rate), SDL_FreeAudioStream);
+        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, spec.freq), SDL_FreeAudioStream);
     if (!stream)
         throw std::runtime_error(std::string("cannot convert this WAV sound (") + SDL_GetError() + ")");
     if (rawLength > 0 && SDL_AudioStreamPut(stream.get(), raw, static_cast<int>(rawLength)) != 0)
@@ -52,14 +82,17 @@ PcmSound decodeWav(const void* data, std::size_t size, int rate)
     if (SDL_AudioStreamFlush(stream.get()) != 0)
         throw std::runtime_error(std::string("cannot convert this WAV sound (") + SDL_GetError() + ")");
 
-    PcmSound sound;
-    sound.rate = rate;
-    const int available = SDL_AudioStreamAvailable(stream.get());
-    sound.samples.resize(static_cast<std::size_t>(available) / sizeof(std::int16_t));
-    const int got = available > 0 ? SDL_AudioStreamGet(stream.get(), sound.samples.data(), available) : 0;
+    std::vector<std::int16_t> source(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())) / 2);
+    const int got = source.empty() ? 0
+                                   : SDL_AudioStreamGet(stream.get(), source.data(),
+                                                        static_cast<int>(source.size() * 2));
     if (got < 0)
         throw std::runtime_error(std::string("cannot convert this WAV sound (") + SDL_GetError() + ")");
-    sound.samples.resize(static_cast<std::size_t>(got) / sizeof(std::int16_t) / 2 * 2);
+    source.resize(static_cast<std::size_t>(got) / sizeof(std::int16_t) / 2 * 2);
+
+    PcmSound sound;
+    sound.rate = rate;
+    sound.samples = resampleStereo(source, spec.freq, rate);
     return sound;
 }
 

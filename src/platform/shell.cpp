@@ -38,12 +38,16 @@ std::string homeDir()
     throw std::runtime_error("Cannot move \"" + path + "\" to the trash: " + why);
 }
 
+// Creates dir (mode 0700, as the trash specification asks) if missing; its parents get the usual
+// mode.
 void makePrivateDir(const std::string& item, const std::string& dir)
 {
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    fs::create_directories(fs::path(dir).parent_path(), ec);
     if (ec)
-        failTrash(item, "cannot create the trash folder \"" + dir + "\" (" + ec.message() + ")");
+        failTrash(item, "cannot create the folder \"" + fs::path(dir).parent_path().string() + "\" (" + ec.message() + ")");
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        failTrash(item, "cannot create the trash folder \"" + dir + "\" (" + std::strerror(errno) + ")");
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         failTrash(item, "\"" + dir + "\" is not a folder");
@@ -157,9 +161,9 @@ std::string moveToTrash(const std::string& nativePath)
         failTrash(nativePath, "no home folder is known for the trash");
     const std::string filesDir = trash + "/files";
     const std::string infoDir = trash + "/info";
+    makePrivateDir(nativePath, trash);
     makePrivateDir(nativePath, filesDir);
     makePrivateDir(nativePath, infoDir);
-    ::chmod(trash.c_str(), 0700);
 
     const std::string info = "[Trash Info]\nPath=" + percentEncodePath(absolute.string())
                              + "\nDeletionDate=" + deletionDate() + "\n";

@@ -1,9 +1,9 @@
 #include "platform/sound_library.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio_mixer.h"
+#include "platform/file_bytes.h"
 #include "platform/pcm_sound.h"
 
 namespace dodari {
@@ -117,12 +118,11 @@ FSOUND_SAMPLE FSOUND_Sample_Load(int index, const char* nameOrData, unsigned mod
             return fail(lib, FMOD_ERR_INVALID_PARAM), 0;
         size = static_cast<std::size_t>(length);
     } else {
-        std::ifstream in(nameOrData, std::ios::binary);
-        if (!in)
-            return fail(lib, FMOD_ERR_FILE_NOTFOUND), 0;
-        fileBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad())
-            return fail(lib, FMOD_ERR_FILE_BAD), 0;
+        std::string reason;
+        if (!readFileBytes(nameOrData, fileBytes, reason)) {
+            struct stat st {};
+            return fail(lib, ::stat(nameOrData, &st) != 0 ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FILE_BAD), 0;
+        }
         data = fileBytes.data();
         size = fileBytes.size();
     }

@@ -1,6 +1,7 @@
 #include "platform/temp_dir.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -33,9 +34,13 @@ public:
                                      + "\": " + std::strerror(errno));
         }
         path_ = buffer.data();
+        owner_ = ::getpid();
     }
     ~SessionFolder()
     {
+        // A forked child that exits normally must not take its parent's folder with it.
+        if (::getpid() != owner_)
+            return;
         std::error_code ec;
         fs::remove_all(path_, ec);
     }
@@ -46,6 +51,7 @@ public:
 
 private:
     std::string path_;
+    pid_t owner_ = 0;
 };
 
 } // namespace
