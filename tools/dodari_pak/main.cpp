@@ -1,0 +1,295 @@
+// dodari-pak: list, catalogue, read, extract and create the game's archives from the command line.
+// Every command is a thin layer over the archive store, so the viewer and this tool share one
+// behaviour.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/archive_error.h"
+#include "archive/catalogue.h"
+#include "archive/entry_reader.h"
+#include "archive/extract_all.h"
+#include "archive/pak_reader.h"
+#include "archive/pak_table_writer.h"
+#include "archive/file_io.h"
+#include "platform/cp1252.h"
+#include "platform/game_dir.h"
+#include "platform/path_resolver.h"
+#include "platform/version.h"
+#include "stderr_progress.h"
+
+namespace fs = std::filesystem;
+using namespace dodari;
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+const char* const kUsage =
+    "usage: dodari-pak COMMAND ...\n"
+    "  list ARCHIVE...                      every record: path, stored size, uncompressed size, flags, offset\n"
+    "  catalogue [GAMEDIR]                  the merged catalogue as the viewer builds it, one entry a line\n"
+    "                                       ([user] = loose file only, [loose] = entry overridden by a loose file)\n"
+    "  cat ARCHIVE ENTRY                    the entry's bytes to standard output\n"
+    "  extract ARCHIVE... [--to DIR] [--images-as-png]\n"
+    "  create OUT.pak DIR [--best] [--raw] [--dict 1024|2048|4096]\n"
+    "  --version\n";
+
+void fail(const std::string& message)
+{
+    std::fprintf(stderr, "dodari-pak: %s\n", message.c_str());
+}
+
+int usage(const std::string& message)
+{
+    fail(message);
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+}
+
+std::string shown(const std::string& cp1252)
+{
+    return utf8FromCp1252(cp1252);
+}
+
+// Catalogue paths typed on the command line: UTF-8, either separator.
+std::string catalogueArgument(const std::string& arg)
+{
+    std::string path = cp1252FromUtf8(arg);
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+int printFailures(const std::vector<ArchiveFailure>& failures)
+{
+    for (const auto& f : failures)
+        fail(f.message.rfind(f.archive, 0) == 0 ? f.message : f.archive + ": " + f.message);
+    return failures.empty() ? kExitOk : kExitFailed;
+}
+
+int cmdList(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        return usage("list: no archive given");
+    int status = kExitOk;
+    for (const auto& archive : args) {
+        try {
+            const PakTable table = readPakTable(archive);
+            if (args.size() > 1)
+                std::printf("# %s\n", archive.c_str());
+            std::string dir;
+            for (const auto& rec : table.records) {
+                if (rec.isDirectory) {
+                    dir = rec.name;
+                    if (!dir.empty() && dir.back() != '\\')
+                        dir += '\\';
+                    continue;
+                }
+                std::printf("%s\t%d\t%d\t%d\t%d%s\n", shown(dir + rec.name).c_str(), rec.storedSize,
+                            rec.uncompressedSize, rec.flags, rec.offset,
+                            isIgnoredEntryName(rec.name) ? "\t[ignored]" : "");
+            }
+        } catch (const std::exception& e) {
+            fail(e.what());
+            status = kExitFailed;
+        }
+    }
+    return status;
+}
+
+void printEntries(const Catalogue& catalogue, const std::vector<std::unique_ptr<TreeNode>>& nodes)
+{
+    for (const auto& node : nodes) {
+        if (node->isEntry()) {
+            const std::string path = Catalogue::GetNodePath(node.get());
+            const char* mark = "";
+            if (node->data->archive.empty())
+                mark = "\t[user]";
+            else if (!looseFileFor(catalogue, node.get()).empty())
+                mark = "\t[loose]";
+            std::printf("%s%s\n", shown(path).c_str(), mark);
+        }
+        printEntries(catalogue, node->children);
+    }
+}
+
+int cmdCatalogue(const std::vector<std::string>& args)
+{
+    if (args.size() > 1)
+        return usage("catalogue: at most one game folder");
+    const std::string gameDir = args.empty() ? discoverGameDir([] { return std::string(); }) : args[0];
+    if (gameDir.empty())
+        return usage("catalogue: no game folder given, and none found (set DODARI_GAME_DIR)");
+    std::error_code ec;
+    if (!fs::is_directory(gameDir, ec)) {
+        fail(gameDir + ": not a folder");
+        return kExitFailed;
+    }
+    Catalogue catalogue;
+    StderrProgress progress;
+    const auto failures = catalogue.LoadCatalogue(gameDir, {}, &progress);
+    printEntries(catalogue, catalogue.roots());
+    return printFailures(failures);
+}
+
+int cmdCat(const std::vector<std::string>& args)
+{
+    if (args.size() != 2)
+        return usage("cat: give one archive and one entry path");
+    Catalogue catalogue;
+    const auto failures = catalogue.LoadArchives("", {args[0]}, nullptr);
+    if (!failures.empty())
+        return printFailures(failures);
+    const TreeNode* node = catalogue.FindTreeNode(catalogueArgument(args[1]));
+    if (node == nullptr || !node->isEntry()) {
+        fail(args[0] + ": no entry " + args[1]);
+        return kExitFailed;
+    }
+    const auto bytes = ReadEntryData(catalogue, node);
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+        fail("standard output: write failed");
+        return kExitFailed;
+    }
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+}
+
+int cmdExtract(const std::vector<std::string>& args)
+{
+    std::vector<std::string> archives;
+    std::string target = ".";
+    ExtractOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--to") {
+            if (i + 1 == args.size())
+                return usage("extract: --to needs a folder");
+            target = args[++i];
+        } else if (args[i] == "--images-as-png") {
+            options.imagesAsPng = true;
+        } else if (args[i].rfind("--", 0) == 0) {
+            return usage("extract: unknown option " + args[i]);
+        } else {
+            archives.push_back(args[i]);
+        }
+    }
+    if (archives.empty())
+        return usage("extract: no archive given");
+    Catalogue catalogue;
+    StderrProgress progress;
+    const auto failures = catalogue.LoadArchives("", archives, &progress);
+    int status = printFailures(failures);
+    std::vector<const TreeNode*> roots;
+    for (const auto& root : catalogue.roots())
+        roots.push_back(root.get());
+    const ExtractReport report = extractAll(catalogue, roots, target, options, &progress);
+    for (const auto& failure : report.failures)
+        std::fprintf(stderr, "Bug with this file : %s (%s)\n", failure.target.c_str(), shown(failure.reason).c_str());
+    std::fprintf(stderr, "%zu entries extracted to %s, %zu failed\n", report.extracted, target.c_str(),
+                 report.failures.size());
+    if (!report.failures.empty())
+        status = kExitFailed;
+    return status;
+}
+
+void collectFiles(const fs::path& dir, const std::string& rel, std::vector<PakInputEntry>& entries)
+{
+    std::vector<fs::directory_entry> items;
+    for (const auto& item : fs::directory_iterator(dir))
+        items.push_back(item);
+    std::sort(items.begin(), items.end(),
+              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    for (const auto& item : items) {
+        const std::string native = item.path().filename().string();
+        const std::string name = catalogueNameFromNative(native);
+        if (item.is_directory()) {
+            collectFiles(item.path(), rel + name + '\\', entries);
+        } else if (item.is_regular_file()) {
+            const std::string file = item.path().string();
+            entries.push_back({rel + name, [file] { return readWholeFile(file); }, std::nullopt});
+        }
+    }
+}
+
+int cmdCreate(const std::vector<std::string>& args)
+{
+    std::vector<std::string> positional;
+    PakEntryOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--best") {
+            options.level = dcl::ImplodeLevel::Best;
+        } else if (args[i] == "--raw") {
+            options.store = true;
+        } else if (args[i] == "--dict") {
+            if (i + 1 == args.size())
+                return usage("create: --dict needs 1024, 2048 or 4096");
+            const std::string v = args[++i];
+            if (v != "1024" && v != "2048" && v != "4096")
+                return usage("create: --dict needs 1024, 2048 or 4096, not " + v);
+            options.dictSize = static_cast<unsigned>(std::stoul(v));
+        } else if (args[i].rfind("--", 0) == 0) {
+            return usage("create: unknown option " + args[i]);
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2)
+        return usage("create: give the archive to write and the folder to pack");
+    const std::string& out = positional[0];
+    const std::string& dir = positional[1];
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        fail(dir + ": not a folder");
+        return kExitFailed;
+    }
+    std::vector<PakInputEntry> entries;
+    try {
+        collectFiles(dir, std::string(), entries);
+    } catch (const fs::filesystem_error& e) {
+        fail(dir + ": cannot list (" + e.code().message() + ")");
+        return kExitFailed;
+    }
+    StderrProgress progress;
+    writePakArchive(out, entries, options, &progress);
+    std::fprintf(stderr, "%zu entries written to %s\n", entries.size(), out.c_str());
+    return kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return usage("no command given");
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    try {
+        if (command == "list")
+            return cmdList(args);
+        if (command == "catalogue")
+            return cmdCatalogue(args);
+        if (command == "cat")
+            return cmdCat(args);
+        if (command == "extract")
+            return cmdExtract(args);
+        if (command == "create")
+            return cmdCreate(args);
+        if (command == "--version") {
+            std::printf("dodari-pak %s\n", programVersion().c_str());
+            return kExitOk;
+        }
+        if (command == "--help" || command == "-h") {
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        }
+        return usage("unknown command " + command);
+    } catch (const std::exception& e) {
+        fail(e.what());
+        return kExitFailed;
+    }
+}
