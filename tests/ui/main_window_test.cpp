@@ -207,8 +207,9 @@ TEST_F(MainWindow, OneArgumentLoadsOnlyTheArchivesItNames) {
     std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> check =
         [&](const std::vector<std::unique_ptr<TreeNode>>& nodes) {
             for (const auto& n : nodes) {
-                if (n->isEntry())
+                if (n->isEntry()) {
                     EXPECT_EQ(n->data->archive, native) << n->text;
+                }
                 check(n->children);
             }
         };
