@@ -53,7 +53,7 @@ Bytes script(std::size_t n, std::mt19937& rng)
     unsigned indent = 0;
     while (s.size() < n) {
         const std::string line = lines[rng() % std::size(lines)];
-        if (line == "}" && indent > 0)
+        if ((line == "}" || rng() % 6 == 0) && indent > 0)
             --indent;
         s.append(indent * 2, ' ');
         s += line;
@@ -61,7 +61,7 @@ Bytes script(std::size_t n, std::mt19937& rng)
             s += " // " + std::to_string(rng() % 1000);
         s += "\r\n";
         if (line.back() == '{')
-            ++indent;
+            indent = indent < 4 ? indent + 1 : 0; // event blocks nest a few levels at most
     }
     s.resize(n);
     return Bytes(s.begin(), s.end());

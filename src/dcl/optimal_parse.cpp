@@ -108,14 +108,21 @@ void parseOptimal(std::span<const std::uint8_t> in, TokenWriter& out, bool binar
             unsigned count = 0;
             unsigned longest = 2;
             const std::uint8_t* cur = data + i;
-            std::size_t cand = i;
-            while (chain[cand] != 0) {
-                cand -= chain[cand];
-                const std::size_t d = i - cand;
-                if (d > dictSize)
+            // Candidates come nearest first from the chain of the trigram at offset k of the
+            // current position (q walks that chain, the candidate is q - k). Once a match of
+            // length L is known, a longer one must also share the trigram at offset L - 2,
+            // whose chain is usually far sparser, so the walk moves over to it.
+            std::size_t k = 0, q = i;
+            while (chain[q] != 0) {
+                q -= chain[q];
+                const std::size_t d = i + k - q;
+                if (d > dictSize || q < k)
                     break;
-                const std::uint8_t* c = data + cand;
-                if (c[longest] != cur[longest])
+                const std::uint8_t* c = data + (q - k);
+                // Only a candidate longer than the longest so far matters: its bytes up to and
+                // including position `longest` must all match, so check the last eight first.
+                if (c[longest] != cur[longest] ||
+                    (longest >= 8 && loadLE64(c + longest - 8) != loadLE64(cur + longest - 8)))
                     continue;
                 const unsigned len = d == nextDistance && c[0] == cur[0]
                                          ? std::min(nextLongest + 1, maxLen)
@@ -125,6 +132,10 @@ void parseOptimal(std::span<const std::uint8_t> in, TokenWriter& out, bool binar
                     longest = len;
                     if (len == maxLen)
                         break;
+                    k = longest - 2;
+                    q = i + k;
+                    while (chain[q] != 0 && i + k - (q - chain[q]) <= d)
+                        q -= chain[q];
                 }
             }
             if (count > 0) {
