@@ -11,6 +11,9 @@
 namespace dodari {
 namespace {
 
+// libjpeg's own working memory, beside the bitmap (whose size image_limits.h bounds).
+constexpr long kMaxJpegWorkingMemory = 1L << 30;
+
 // The two functions below hold the setjmp points: a libjpeg error jumps back into them, so they
 // use plain data only (see jpeg_error.h).
 
@@ -86,6 +89,9 @@ struct Decompressor {
     {
         cinfo.err = useJpegErrorManager(errors, true);
         jpeg_create_decompress(&cinfo);
+        // Progressive images keep every coefficient of the picture in memory; a hostile header
+        // must not make libjpeg ask for more than this (it then fails with an error instead).
+        cinfo.mem->max_memory_to_use = kMaxJpegWorkingMemory;
     }
     ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
     Decompressor(const Decompressor&) = delete;
