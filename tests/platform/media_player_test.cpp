@@ -101,7 +101,7 @@ TEST_F(MediaPlayerTest, PlaysPausesResumesAndSeeks)
 
 TEST_F(MediaPlayerTest, PlayAtTheEndStartsAgain)
 {
-    player.open(dir.write("short.wav", test::constantWav(120, 1000)));
+    player.open(dir.write("short.wav", test::constantWav(400, 1000)));
     player.play();
     ASSERT_TRUE(test::waitFor([&] { return !player.isPlaying(); }));
     EXPECT_EQ(player.position(), player.length());
