@@ -38,6 +38,14 @@ AudioMixer& AudioMixer::instance()
     return mixer;
 }
 
+AudioMixer::~AudioMixer()
+{
+    // A program that ends with the output still open must stop the audio thread before the voices
+    // it reads go away.
+    if (users_ > 0)
+        closeDevice();
+}
+
 void SDLCALL AudioMixer::callback(void* self, Uint8* stream, int length)
 {
     auto* mixer = static_cast<AudioMixer*>(self);

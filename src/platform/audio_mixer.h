@@ -61,6 +61,7 @@ private:
     };
 
     AudioMixer() = default;
+    ~AudioMixer();
     static void SDLCALL callback(void* self, Uint8* stream, int length);
     void mix(std::int16_t* out, std::size_t frames);
     bool openDevice(int rate, std::string& reason);
