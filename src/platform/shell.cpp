@@ -38,8 +38,8 @@ std::string homeDir()
     throw std::runtime_error("Cannot move \"" + path + "\" to the trash: " + why);
 }
 
-// Creates dir (mode 0700, as the trash specification asks) if missing; its parents get the usual
-// mode.
+// Creates dir (mode 0700, as the freedesktop.org Trash standard asks) if missing; its parents get
+// the usual mode.
 void makePrivateDir(const std::string& item, const std::string& dir)
 {
     std::error_code ec;
@@ -169,7 +169,7 @@ std::string moveToTrash(const std::string& nativePath)
                              + "\nDeletionDate=" + deletionDate() + "\n";
 
     // The info file is created exclusively first: it reserves the name against other programs
-    // trashing at the same moment, as the trash specification asks.
+    // trashing at the same moment, as the freedesktop.org Trash standard asks.
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const std::string trashName = candidateName(name, attempt);
         const std::string infoPath = infoDir + "/" + trashName + ".trashinfo";

@@ -3,7 +3,7 @@
 // file to the trash instead of deleting it, so the user can take it back.
 //
 // Opening goes through xdg-open (found on PATH), started detached so the viewer never waits for it.
-// The trash follows the freedesktop.org trash specification for the user's home trash
+// The trash follows the freedesktop.org Trash standard for the user's home trash
 // ($XDG_DATA_HOME/Trash, else ~/.local/share/Trash): the item is renamed into "files" beside an
 // "info/<name>.trashinfo" record with its original absolute path (percent-encoded) and deletion
 // date, so file managers can list and restore it. Limits: an item on another file system than the
