@@ -1,4 +1,6 @@
 // Loading a script with the class script it inherits from, and the searches over its lines.
+#include "archive/catalogue.h"
+#include "script/catalogue_script_source.h"
 #include "script/class_path.h"
 #include "script/script_error.h"
 #include "script/script_fusion.h"
@@ -73,6 +75,16 @@ void TScriptObj::loadScript(const std::string& path, IScriptSource& source, Clas
         rebuildDisplayMap();
     programCounter = -1;
     eventName.clear();
+}
+
+void TScriptObj::loadScript(const TreeNode* node, Catalogue& catalogue, ClassScriptCache* cache,
+                            bool fullTokenise, bool resetObject)
+{
+    if (!node || !node->isEntry())
+        throw ScriptError("Cannot load a script from a catalogue folder or from no node");
+    tree = &catalogue;
+    CatalogueScriptSource source(catalogue);
+    loadScript(Catalogue::GetNodePath(node), source, cache, fullTokenise, resetObject, node);
 }
 
 int TScriptObj::findEvent(const std::string& eventText)

@@ -89,6 +89,10 @@ public:
     // keeps class scripts by path. Throws ScriptError when the script itself cannot be read.
     void loadScript(const std::string& scriptPath, IScriptSource& source, ClassScriptCache* cache,
                     bool fullTokenise, bool resetObject, const TreeNode* node = nullptr);
+    // The same for a catalogue node: the script path is the node's path, the texts come from the
+    // catalogue (`tree` is set to it).
+    void loadScript(const TreeNode* node, Catalogue& catalogue, ClassScriptCache* cache,
+                    bool fullTokenise, bool resetObject);
     void clearScript();
     // Model line of the event header holding `eventText` (case-sensitive, whole words, not in
     // a comment), or -1. Also leaves the event: in-event off, brace depth 0.
