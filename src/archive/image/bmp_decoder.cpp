@@ -11,6 +11,10 @@
 namespace dodari {
 namespace {
 
+// Rows of 16- and 32-bit files are copied as they stand into Qt's formats, which hold their
+// pixels in native byte order.
+static_assert(std::endian::native == std::endian::little, "BMP rows are copied as little-endian pixels");
+
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12; // OS/2 1.x: 16-bit sizes, 3-byte colour entries
 constexpr std::uint32_t kInfoHeaderSize = 40; // Windows 3.x and its longer successors

@@ -28,11 +28,8 @@ public:
     bool full() const { return row_ >= height_; }
     void put(std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t a)
     {
-        std::uint8_t* p = bits_ + static_cast<std::ptrdiff_t>(height_ - 1 - row_) * bytesPerLine_ + x_ * 4;
-        p[0] = b;
-        p[1] = g;
-        p[2] = r;
-        p[3] = a;
+        auto* line = reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(height_ - 1 - row_) * bytesPerLine_);
+        line[x_] = qRgba(r, g, b, a);
         if (++x_ == width_) {
             x_ = 0;
             ++row_;
