@@ -1,0 +1,1 @@
+dodari_add_bench(path_resolver_bench SOURCES path_resolver_bench.cpp LIBS dodari_platform)
