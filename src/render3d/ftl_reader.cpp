@@ -26,6 +26,8 @@ public:
     // The callers check has() for a whole record first; these assume the bytes are there.
     void raw(std::uint8_t* out, std::size_t n)
     {
+        if (n == 0)
+            return; // an empty entry has no data pointer at all
         std::memcpy(out, bytes_.data() + pos_, n);
         pos_ += n;
     }
