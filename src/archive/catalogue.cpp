@@ -17,6 +17,12 @@ namespace dodari {
 
 namespace {
 
+// The game's upper-casing: ASCII letters only.
+inline char upperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Folders nested deeper than this are not scanned (a guard against link cycles on disk).
 constexpr int kMaxScanDepth = 64;
 
@@ -25,7 +31,7 @@ bool equalsUpper(std::string_view text, std::string_view upper)
     if (text.size() != upper.size())
         return false;
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (asciiUpperChar(text[i]) != upper[i])
+        if (upperAscii(text[i]) != upper[i])
             return false;
     return true;
 }
@@ -44,7 +50,7 @@ std::string normalizedUpperPath(std::string_view path)
     for (char c : path) {
         if (c == '\\' && (out.empty() || out.back() == '\\'))
             continue;
-        out.push_back(asciiUpperChar(c));
+        out.push_back(upperAscii(c));
     }
     while (!out.empty() && out.back() == '\\')
         out.pop_back();
@@ -125,8 +131,8 @@ bool Catalogue::treeLess(const TreeNode& a, const TreeNode& b)
         return aDir;
     const std::size_t n = std::min(a.text.size(), b.text.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(asciiUpperChar(a.text[i]));
-        const auto cb = static_cast<unsigned char>(asciiUpperChar(b.text[i]));
+        const auto ca = static_cast<unsigned char>(upperAscii(a.text[i]));
+        const auto cb = static_cast<unsigned char>(upperAscii(b.text[i]));
         if (ca != cb)
             return ca < cb;
     }
@@ -136,8 +142,10 @@ bool Catalogue::treeLess(const TreeNode& a, const TreeNode& b)
 void Catalogue::sortTree()
 {
     auto sortLevel = [](std::vector<std::unique_ptr<TreeNode>>& nodes, auto& self) -> void {
-        std::stable_sort(nodes.begin(), nodes.end(),
-                         [](const auto& a, const auto& b) { return treeLess(*a, *b); });
+        auto less = [](const auto& a, const auto& b) { return treeLess(*a, *b); };
+        // Archives list their folders in order already; only an unsorted level pays for a sort.
+        if (!std::is_sorted(nodes.begin(), nodes.end(), less))
+            std::stable_sort(nodes.begin(), nodes.end(), less);
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             nodes[i]->row = static_cast<int>(i);
             if (!nodes[i]->children.empty())

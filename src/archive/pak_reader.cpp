@@ -72,6 +72,7 @@ void checkTableSize(std::int32_t t, std::int32_t s, std::uint64_t fileSize, cons
 std::vector<PakRecord> decodePakTable(std::span<const std::uint8_t> table, const std::string& archiveName)
 {
     std::vector<PakRecord> records;
+    records.reserve(table.size() / 24); // a typical record is a little longer than its 17 fixed bytes
     const auto size = static_cast<std::int64_t>(table.size());
     std::size_t pos = 0;
     // Five bytes (an empty path and a count) is the smallest directory record.
@@ -142,8 +143,13 @@ void ReadPakDirectory(const std::string& archiveFile, Catalogue& catalogue, IPro
     const PakTable table = readPakTable(archiveFile);
     if (progress)
         progress->setMaximum(std::max(0, table.tableSize - 5));
+    std::size_t files = 0;
+    for (const auto& rec : table.records)
+        files += rec.isDirectory ? 0 : 1;
+    catalogue.pathIndex().reserve(catalogue.pathIndex().size() + files);
     TreeNode* dirNode = nullptr;
     std::string dirPath;
+    std::string fullPath;
     std::uint32_t dirEnd = 0;
     const auto& records = table.records;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -158,7 +164,8 @@ void ReadPakDirectory(const std::string& archiveFile, Catalogue& catalogue, IPro
                                                     rec.uncompressedSize, rec.storedSize);
             if (node == nullptr)
                 node = catalogue.lastUpdatedEntry();
-            catalogue.pathIndex().add(PathIndex::makeKey(dirPath + rec.name), node);
+            fullPath.assign(dirPath).append(rec.name);
+            catalogue.pathIndex().add(fullPath, node);
         }
         if (rec.isDirectory)
             dirEnd = rec.tableEnd;

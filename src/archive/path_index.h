@@ -7,10 +7,11 @@
 // already present leaves it as it is, except that a remembered failure gives way to a real node,
 // so an entry merged later by a reload is found even if someone asked for it before.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace dodari {
 
@@ -24,6 +25,8 @@ public:
     static void makeKeyInto(std::string_view path, std::string& key);
 
     void clear();
+    // Makes room for this many keys in all, so a load does not grow the table step by step.
+    void reserve(std::size_t keys);
     // key is a catalogue path in any spelling; it goes through makeKey.
     void add(std::string_view path, TreeNode* node);
     // Looks up a key built by makeKey. nullopt: unknown; a null node: a remembered failure.
@@ -34,14 +37,27 @@ public:
     bool sorted() const { return sorted_; }
 
     // Keys taken, duplicates of the load included.
-    std::size_t size() const { return map_.size() + duplicates_; }
+    std::size_t size() const { return used_ + duplicates_; }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    // Open addressing over one key arena: a look-up touches one slot run and one key, and adding a
+    // key costs no allocation of its own, which keeps both the load and the look-ups fast.
+    struct Slot {
+        std::uint64_t hash = 0;
+        TreeNode* node = nullptr;
+        std::uint32_t keyOffset = 0;
+        std::uint32_t keyLength = kEmpty;
     };
-    std::unordered_map<std::string, TreeNode*, Hash, std::equal_to<>> map_;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+
+    Slot* findSlot(std::string_view key, std::uint64_t hash);
+    const Slot* findSlot(std::string_view key, std::uint64_t hash) const;
+    void grow();
+    void rehash(std::size_t slotCount);
+
+    std::vector<Slot> slots_;
+    std::string arena_;
+    std::size_t used_ = 0;
     std::size_t duplicates_ = 0;
     bool sorted_ = false;
     std::string scratch_;
