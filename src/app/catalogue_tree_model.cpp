@@ -1,5 +1,6 @@
 #include "app/catalogue_tree_model.h"
 
+#include "app/tree_icons.h"
 #include "archive/catalogue.h"
 #include "platform/cp1252.h"
 
@@ -7,7 +8,10 @@ namespace dodari {
 
 CatalogueTreeModel::CatalogueTreeModel(Catalogue& catalogue, QObject* parent)
     : QAbstractItemModel(parent), catalogue_(catalogue) {
-    catalogue_.onBeginReset = [this] { beginResetModel(); };
+    catalogue_.onBeginReset = [this] {
+        beginResetModel();
+        expanded_.clear(); // the nodes may not survive the change, and the view closes every folder
+    };
     catalogue_.onEndReset = [this] { endResetModel(); };
 }
 
@@ -67,10 +71,27 @@ QVariant CatalogueTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return QString::fromStdString(utf8FromCp1252(node->text));
     case Qt::DecorationRole:
-        return icons_.icon(node->isEntry() ? QFileIconProvider::File : QFileIconProvider::Folder);
+        return treeIcon(treeIconIndex(catalogue_, *node, isExpanded(node)));
     default:
         return {};
     }
+}
+
+void CatalogueTreeModel::setExpanded(const QModelIndex& index, bool expanded) {
+    const TreeNode* node = nodeOf(index);
+    if (!node || node->isEntry())
+        return;
+    if (expanded)
+        expanded_.insert(node);
+    else
+        expanded_.erase(node);
+    emit dataChanged(index, index, {Qt::DecorationRole});
+}
+
+void CatalogueTreeModel::refreshNode(const TreeNode* node) {
+    const QModelIndex index = indexOf(node);
+    if (index.isValid())
+        emit dataChanged(index, index, {Qt::DecorationRole});
 }
 
 Qt::ItemFlags CatalogueTreeModel::flags(const QModelIndex& index) const {

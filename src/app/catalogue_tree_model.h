@@ -4,7 +4,8 @@
 // view nothing until a folder is opened. Loads and reloads reset the model once, around the whole
 // change of the tree's shape.
 #include <QAbstractItemModel>
-#include <QFileIconProvider>
+
+#include <unordered_set>
 
 namespace dodari {
 
@@ -32,9 +33,15 @@ public:
 
     Catalogue& catalogue() const { return catalogue_; }
 
+    // The view reports folders it opens and closes: a folder's icon shows which it is.
+    void setExpanded(const QModelIndex& index, bool expanded);
+    bool isExpanded(const TreeNode* node) const { return expanded_.count(node) != 0; }
+    // A node's icon may have changed (a loose copy appeared or went away).
+    void refreshNode(const TreeNode* node);
+
 private:
     Catalogue& catalogue_;
-    QFileIconProvider icons_;
+    std::unordered_set<const TreeNode*> expanded_;
 };
 
 } // namespace dodari

@@ -1,6 +1,11 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -17,6 +22,8 @@
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
 #include "app/gl_panel.h"
+#include "app/navigation_history.h"
+#include "app/sound_view.h"
 #include "app/wait_splash.h"
 #include "archive/catalogue.h"
 #include "platform/cp1252.h"
@@ -128,10 +135,8 @@ void TfntDodAri::buildLayout() {
     layout3D->addWidget(pnlOgl, 1);
 
     // Floats over the top right corner of the pages rather than taking a row of its own.
-    pnlNavigate = new QWidget(pnlRight);
-    pnlNavigate->setObjectName(QStringLiteral("pnlNavigate"));
-    pnlNavigate->setFixedSize(52, 26);
-    new QHBoxLayout(pnlNavigate);
+    navigatePanel = new TNavigatePanel(pnlRight);
+    pnlNavigate = navigatePanel;
     pnlNavigate->hide();
     pnlRight->installEventFilter(this);
 
@@ -139,11 +144,62 @@ void TfntDodAri::buildLayout() {
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({kTreePanelWidth, kWidth - kTreePanelWidth - kSplitterWidth});
+
+    buildViews();
+    wireTree();
 }
 
 bool TfntDodAri::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pnlRight && event->type() == QEvent::Resize)
         placeNavigationPanel();
+    if (watched == tvDir->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton)
+                tvDirMouseDown(e->position().toPoint());
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (tvDirMouseMove(e->buttons(), e->position().toPoint()))
+                return true;
+            break;
+        }
+        case QEvent::DragEnter: {
+            auto* e = static_cast<QDragEnterEvent*>(event);
+            if (e->mimeData() && e->mimeData()->hasUrls())
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            const Qt::DropAction effect = importDropEffect(e->position().toPoint());
+            if (effect == Qt::IgnoreAction) {
+                e->ignore();
+            } else {
+                e->setDropAction(effect);
+                e->accept();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            const Qt::DropAction effect = ImportFileDrop(e->position().toPoint());
+            if (effect == Qt::IgnoreAction) {
+                e->ignore();
+            } else {
+                e->setDropAction(effect);
+                e->accept();
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -203,6 +259,10 @@ void TfntDodAri::showError(const QString& title, const QString& text) {
     QMessageBox::critical(this, title, text);
 }
 
+void TfntDodAri::showMessage(const QString& text) {
+    QMessageBox::information(this, QStringLiteral("DodAri Viewer"), text);
+}
+
 void TfntDodAri::closeEvent(QCloseEvent* event) {
     FormClose();
     QMainWindow::closeEvent(event);
@@ -212,6 +272,8 @@ void TfntDodAri::FormClose() {
     if (closed_)
         return;
     closed_ = true;
+    soundView->release();
+    history_.clearAll();
     pnlOgl->releaseRendering();
     if (soundStarted_) {
         FSOUND_Close();

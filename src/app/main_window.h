@@ -4,13 +4,23 @@
 // start-up sequence (sound library, game directory, language, catalogue load behind the splash)
 // and the orderly shut-down, and owns everything it creates.
 #include <QMainWindow>
+#include <QPoint>
+#include <QImage>
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/navigation_history.h"
+
+class QAction;
+class QMenu;
+class QModelIndex;
+class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
 class QTreeView;
@@ -20,7 +30,13 @@ namespace dodari {
 struct ArchiveFailure;
 class Catalogue;
 class CatalogueTreeModel;
+class EntryMimeData;
 class GlPanel;
+class TImageView;
+class TInfoSheet;
+class TMediaPlayerControl;
+class TSoundView;
+struct TreeNode;
 
 class TfntDodAri : public QMainWindow {
     Q_OBJECT
@@ -40,8 +56,9 @@ public:
     // The shut-down sequence; runs once, from the close event or at the latest on destruction.
     void FormClose();
 
-    // Every message box of the window goes through here.
+    // Every message box of the window goes through here: errors, and plain information.
     virtual void showError(const QString& title, const QString& text);
+    virtual void showMessage(const QString& text);
     // The sound library's version as the start-up checks it.
     virtual float reportedSoundVersion() const;
 
@@ -51,6 +68,57 @@ public:
 
     Catalogue& catalogue() const { return *catalogue_; }
     CatalogueTreeModel& treeModel() const { return *treeModel_; }
+
+    // The selected catalogue node (nullptr when none), and selecting one (which runs the dispatch
+    // when the selection changes; the node's folders are opened to show it).
+    TreeNode* selectedNode() const;
+    void selectNode(const TreeNode* node);
+
+    // The tree's reaction to a selection: releases the previous view, chooses the view by the
+    // entry's extension, shows the sheets it fills and activates a page. Errors while reading or
+    // decoding the entry are shown through showError and leave the views empty.
+    void tvDirChange(TreeNode* node);
+    // Opens the selected entry with the desktop, extracting it to the game directory first when
+    // no loose copy exists there.
+    void tvDirDblClick();
+    // Prepares the tree's popup menu for the selected node.
+    void popoTVPopup();
+    void TeleportTo(QAction* item);
+    void mnuExtractAllClick();
+    void mnuDeleteUserFileClick();
+    void mnuNegatifClick();
+    void mnuTransparentClick();
+    // What the page control does when the active page changes.
+    void nbViewChange();
+
+    // Back/forward history.
+    void pushBack();
+    void pushForward();
+    void clearForward();
+    void clearAll();
+    void goTo(const TPredInfo& record);
+    void imgPred_OnClick();
+    void imgNext_OnClick();
+    const NavigationHistory& history() const { return history_; }
+    bool recording() const { return recording_; }
+
+    // The script view's position: the selected line and the first visible line.
+    int memoItemIndex() const;
+    int memoTopIndex() const;
+    void setMemoPosition(int topIndex, int itemIndex);
+
+    // Dragging out of the tree and dropping onto it. The mouse handlers return true when a drag ran.
+    void tvDirMouseDown(const QPoint& pos);
+    bool tvDirMouseMove(Qt::MouseButtons buttons, const QPoint& pos);
+    bool dragging() const { return dragging_; }
+    Qt::DropAction importDropEffect(const QPoint& pos) const;
+    Qt::DropAction ImportFileDrop(const QPoint& pos);
+
+    // Replaceable for tests: opening a file with the desktop's program; running the drag loop (takes
+    // the data, returns the target's answer); choosing the folder of "Extract All data".
+    std::function<bool(const std::string& nativeFile)> openWithDesktop;
+    std::function<Qt::DropAction(EntryMimeData* data)> runDrag;
+    std::function<QString()> chooseExtractFolder;
 
     // Components.
     QWidget* pnlDir = nullptr;    // left panel holding the tree
@@ -67,6 +135,19 @@ public:
     QWidget* pnlZap = nullptr;
     QWidget* pnlZapLevel = nullptr;
     GlPanel* pnlOgl = nullptr;
+    TInfoSheet* infoSheet = nullptr;
+    TImageView* img = nullptr;
+    QMenu* popoImg = nullptr;
+    QAction* mnuNegatif = nullptr;
+    QAction* mnuTransparent = nullptr;
+    QPlainTextEdit* Memo = nullptr;
+    TSoundView* soundView = nullptr;
+    TMediaPlayerControl* mpWav = nullptr;
+    TNavigatePanel* navigatePanel = nullptr; // the same widget as pnlNavigate
+    QMenu* popoTV = nullptr;
+    QAction* mnuDeleteUserFile = nullptr;
+    QAction* mnuExtractAll = nullptr;
+    QMenu* mnuTeleport = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -76,12 +157,28 @@ private:
     void buildLayout();
     void loadCatalogue(const std::vector<std::string>& args);
     void placeNavigationPanel();
+    void buildViews();
+    void wireTree();
+    void showBitmap(QImage picture);
+    void setSheetVisible(QWidget* sheet, bool visible);
+    bool sheetVisible(QWidget* sheet) const;
+    TPredInfo currentStep() const;
+    void reportEntryError(const TreeNode* node, const std::exception& e);
+    void beforeCatalogueChange();
 
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<CatalogueTreeModel> treeModel_;
     QString savedCaption_;
     bool soundStarted_ = false;
     bool closed_ = false;
+
+    NavigationHistory history_;
+    bool recording_ = true;
+
+    QPoint dragStart_;
+    TreeNode* dragNode_ = nullptr;
+    std::string dragFile_;
+    bool dragging_ = false;
 };
 
 // Text for the message that lists the archives a load could not read, one line per archive.

@@ -1,0 +1,547 @@
+// The window's side of the catalogue tree and the views: the sheets' contents, the dispatch of a
+// selection, the tree's popup, double-click and drag and drop, and the back/forward history. Each
+// view is its own class; this file only wires them to the tree and the page control.
+#include <QAction>
+#include <QDrag>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "app/app_globals.h"
+#include "app/catalogue_tree_model.h"
+#include "app/drag_export.h"
+#include "app/image_view.h"
+#include "app/info_sheet.h"
+#include "app/main_window.h"
+#include "app/sound_view.h"
+#include "app/teleport_menu.h"
+#include "app/view_dispatch.h"
+#include "app/wait_splash.h"
+#include "archive/catalogue.h"
+#include "archive/entry_reader.h"
+#include "archive/extract_all.h"
+#include "archive/image_entries.h"
+#include "platform/cp1252.h"
+#include "platform/path_resolver.h"
+#include "platform/shell.h"
+
+namespace dodari {
+
+namespace {
+
+const QString kTitle = QStringLiteral("DodAri Viewer");
+
+QString fromGame(const std::string& s) {
+    return QString::fromStdString(utf8FromCp1252(s));
+}
+
+// Error texts come from the game-data layers (Windows-1252 names) or the system (UTF-8).
+QString errorText(const char* what) {
+    const std::string s = what;
+    return QString::fromStdString(isValidUtf8(s) ? s : utf8FromCp1252(s));
+}
+
+// Script text as the script view shows it: line ends without their carriage returns.
+QString scriptText(const std::vector<std::uint8_t>& bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] == '\n'))
+            continue;
+        text.push_back(static_cast<char>(bytes[i]));
+    }
+    return fromGame(text);
+}
+
+// Switches the recording of navigation steps off for a scope, restoring it however the scope ends.
+class RecordingOff {
+public:
+    explicit RecordingOff(bool& flag) : flag_(flag), previous_(flag) { flag_ = false; }
+    ~RecordingOff() { flag_ = previous_; }
+    RecordingOff(const RecordingOff&) = delete;
+    RecordingOff& operator=(const RecordingOff&) = delete;
+
+private:
+    bool& flag_;
+    bool previous_;
+};
+
+QWidget* fillSheet(QWidget* sheet, QWidget* content) {
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return content;
+}
+
+} // namespace
+
+void TfntDodAri::buildViews() {
+    infoSheet = new TInfoSheet;
+    fillSheet(tbDef, infoSheet);
+
+    img = new TImageView;
+    fillSheet(tbBitmap, img);
+    popoImg = new QMenu(this);
+    popoImg->setObjectName(QStringLiteral("popoImg"));
+    mnuNegatif = popoImg->addAction(QString::fromUtf8("Négatif"));
+    mnuNegatif->setObjectName(QStringLiteral("mnuNegatif"));
+    mnuNegatif->setCheckable(true);
+    mnuTransparent = popoImg->addAction(QStringLiteral("Transparent"));
+    mnuTransparent->setObjectName(QStringLiteral("mnuTransparent"));
+    mnuTransparent->setCheckable(true);
+    mnuTransparent->setChecked(img->transparent());
+    connect(mnuNegatif, &QAction::triggered, this, [this] { mnuNegatifClick(); });
+    connect(mnuTransparent, &QAction::triggered, this, [this] { mnuTransparentClick(); });
+    connect(img, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { popoImg->popup(img->mapToGlobal(pos)); });
+
+    Memo = new QPlainTextEdit;
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setReadOnly(true);
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo->setFont(QFont(QStringLiteral("Monospace")));
+    fillSheet(tbScript, Memo);
+
+    soundView = new TSoundView;
+    soundView->setObjectName(QStringLiteral("soundView"));
+    fillSheet(tbWav, soundView);
+    mpWav = soundView->mpWav;
+
+    connect(navigatePanel->imgPred_On, &ImageButton::clicked, this, [this] { imgPred_OnClick(); });
+    connect(navigatePanel->imgNext_On, &ImageButton::clicked, this, [this] { imgNext_OnClick(); });
+    connect(nbView, &QTabWidget::currentChanged, this, [this] { nbViewChange(); });
+
+    popoTV = new QMenu(this);
+    popoTV->setObjectName(QStringLiteral("popoTV"));
+    mnuDeleteUserFile = popoTV->addAction(QStringLiteral("Delete user file"));
+    mnuDeleteUserFile->setObjectName(QStringLiteral("mnuDeleteUserFile"));
+    mnuExtractAll = popoTV->addAction(QStringLiteral("Extract All data"));
+    mnuExtractAll->setObjectName(QStringLiteral("mnuExtractAll"));
+    mnuTeleport = popoTV->addMenu(QStringLiteral("Teleport to"));
+    mnuTeleport->setObjectName(QStringLiteral("mnuTeleport"));
+    connect(mnuDeleteUserFile, &QAction::triggered, this, [this] { mnuDeleteUserFileClick(); });
+    connect(mnuExtractAll, &QAction::triggered, this, [this] { mnuExtractAllClick(); });
+
+    openWithDesktop = [](const std::string& file) { return dodari::openWithDesktop(file); };
+    runDrag = [this](EntryMimeData* data) {
+        auto* drag = new QDrag(tvDir); // the drag manager deletes it, and the data with it
+        drag->setMimeData(data);
+        return drag->exec(Qt::MoveAction);
+    };
+}
+
+void TfntDodAri::wireTree() {
+    connect(tvDir->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { tvDirChange(CatalogueTreeModel::nodeOf(current)); });
+    connect(tvDir, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (CatalogueTreeModel::nodeOf(index) == selectedNode())
+            tvDirDblClick();
+    });
+    connect(tvDir, &QTreeView::expanded, this, [this](const QModelIndex& i) { treeModel_->setExpanded(i, true); });
+    connect(tvDir, &QTreeView::collapsed, this, [this](const QModelIndex& i) { treeModel_->setExpanded(i, false); });
+    // The history and the views point at nodes that a new load may replace.
+    connect(treeModel_.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { beforeCatalogueChange(); });
+    tvDir->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tvDir, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        popoTVPopup();
+        popoTV->popup(tvDir->viewport()->mapToGlobal(pos));
+    });
+    tvDir->setAcceptDrops(true);
+    tvDir->setDragEnabled(false); // drags out of the tree are started here, not by the view
+    tvDir->viewport()->setAcceptDrops(true);
+    tvDir->viewport()->installEventFilter(this);
+}
+
+void TfntDodAri::beforeCatalogueChange() {
+    soundView->release();
+    clearAll();
+    img->clear();
+    Memo->clear();
+    infoSheet->showNode(*catalogue_, nullptr);
+}
+
+TreeNode* TfntDodAri::selectedNode() const {
+    return CatalogueTreeModel::nodeOf(tvDir->currentIndex());
+}
+
+void TfntDodAri::selectNode(const TreeNode* node) {
+    const QModelIndex index = treeModel_->indexOf(node);
+    if (!index.isValid())
+        return;
+    tvDir->setCurrentIndex(index);
+    tvDir->scrollTo(index);
+}
+
+// ---- dispatch ---------------------------------------------------------------------------------
+
+void TfntDodAri::setSheetVisible(QWidget* sheet, bool visible) {
+    nbView->setTabVisible(nbView->indexOf(sheet), visible);
+}
+
+bool TfntDodAri::sheetVisible(QWidget* sheet) const {
+    return nbView->isTabVisible(nbView->indexOf(sheet));
+}
+
+void TfntDodAri::reportEntryError(const TreeNode* node, const std::exception& e) {
+    showError(kTitle, fromGame(Catalogue::GetNodePath(node)) + QStringLiteral(": ") + errorText(e.what()));
+}
+
+void TfntDodAri::showBitmap(QImage picture) {
+    if (mnuNegatif->isChecked())
+        applyNegative(picture);
+    img->setPicture(picture);
+}
+
+void TfntDodAri::tvDirChange(TreeNode* node) {
+    // The previous view lets go of what it holds.
+    soundView->release();
+    if (recording_)
+        clearAll(); // a selection made by the user starts a new history
+    Memo->clear();
+    img->clear();
+
+    QWidget* const remembered = nbView->currentWidget();
+    bool showImage = false;
+    bool showScript = false;
+    bool showSound = false;
+    QWidget* page = tbDef;
+
+    infoSheet->showNode(*catalogue_, node);
+    ViewKind kind = viewKindForNode(node);
+    // A user file that went from the disk since the catalogue was read has nothing left to show.
+    if (kind != ViewKind::None && node->data->archive.empty() && looseFileFor(*catalogue_, node).empty())
+        kind = ViewKind::None;
+
+    switch (kind) {
+    case ViewKind::Image:
+        try {
+            const std::string ext = nodeExtension(node->text);
+            showBitmap(ext == "JPG"   ? LoadJpegEntry(*catalogue_, node)
+                       : ext == "BMP" ? LoadBmpEntry(*catalogue_, node)
+                                      : LoadTgaEntry(*catalogue_, node));
+            showImage = true;
+            page = tbBitmap;
+        } catch (const std::exception& e) {
+            img->clear();
+            reportEntryError(node, e);
+        }
+        break;
+    case ViewKind::Script:
+        try {
+            Memo->setPlainText(scriptText(ReadEntryData(*catalogue_, node)));
+            showScript = true;
+            page = tbScript;
+        } catch (const std::exception& e) {
+            Memo->clear();
+            reportEntryError(node, e);
+            break;
+        }
+        // The script's picture, when one lies beside it.
+        if (const std::string icon = scriptIconPath(Catalogue::GetNodePath(node));
+            !icon.empty() && catalogue_->TreeHasPath(icon)) {
+            TreeNode* iconNode = catalogue_->FindTreeNode(icon);
+            try {
+                showBitmap(LoadBmpEntry(*catalogue_, iconNode));
+                showImage = true;
+            } catch (const std::exception& e) {
+                img->clear();
+                reportEntryError(iconNode, e);
+            }
+        }
+        break;
+    case ViewKind::Sound:
+        // The sheet shows also when the player cannot open the sound: its device stays closed.
+        showSound = true;
+        page = tbWav;
+        try {
+            soundView->showSound(*catalogue_, node);
+        } catch (const std::exception& e) {
+            reportEntryError(node, e);
+        }
+        break;
+    case ViewKind::Object3D:
+    case ViewKind::Level:
+        // Objects and levels show on the 3D page, which has no loader yet: the Info sheet stays.
+    case ViewKind::None:
+        break;
+    }
+
+    setSheetVisible(tbBitmap, showImage);
+    setSheetVisible(tbScript, showScript);
+    setSheetVisible(tbWav, showSound);
+    setSheetVisible(tb3D, false);
+    pnlZapLevel->hide();
+
+    if (remembered && remembered != tbDef && sheetVisible(remembered))
+        nbView->setCurrentWidget(remembered);
+    else
+        nbView->setCurrentWidget(page);
+    nbViewChange();
+}
+
+void TfntDodAri::nbViewChange() {
+    if (nbView->currentWidget() != tb3D)
+        restoreCaption();
+}
+
+// ---- image and sound options ------------------------------------------------------------------
+
+void TfntDodAri::mnuNegatifClick() {
+    // The action has toggled its own check mark; the picture on screen follows at once.
+    QImage picture = img->picture();
+    applyNegative(picture);
+    img->setPicture(picture);
+}
+
+void TfntDodAri::mnuTransparentClick() {
+    img->setTransparent(!img->transparent());
+    mnuTransparent->setChecked(img->transparent());
+}
+
+// ---- tree commands ----------------------------------------------------------------------------
+
+void TfntDodAri::tvDirDblClick() {
+    TreeNode* node = selectedNode();
+    if (!node || !node->isEntry())
+        return;
+    std::string file = looseFileFor(*catalogue_, node);
+    if (file.empty()) {
+        try {
+            file = resolveForWrite(catalogue_->gameDir(), Catalogue::GetNodePath(node));
+            ExtractEntryToFile(file, *catalogue_, node);
+        } catch (const std::exception& e) {
+            reportEntryError(node, e);
+            return;
+        }
+        // From now on the loose copy overrides the archive's entry.
+        treeModel_->refreshNode(node);
+        infoSheet->showNode(*catalogue_, node);
+    }
+    if (!openWithDesktop || !openWithDesktop(file))
+        showError(kTitle, QStringLiteral("No program could be started to open ") +
+                              QFile::decodeName(QByteArray::fromStdString(file)));
+}
+
+void TfntDodAri::popoTVPopup() {
+    const TreeNode* node = selectedNode();
+    mnuDeleteUserFile->setVisible(node && node->isEntry() && !looseFileFor(*catalogue_, node).empty());
+    fillTeleportMenu(*mnuTeleport, findTeleportTargets(*catalogue_), teleportItemsPerMenu(*mnuTeleport),
+                     [this](QAction* item) { TeleportTo(item); });
+}
+
+void TfntDodAri::TeleportTo(QAction* item) {
+    if (!item)
+        return;
+    const std::string path = teleportPathOf(*item);
+    if (!catalogue_->TreeHasPath(path))
+        return;
+    pushBack();
+    RecordingOff off(recording_);
+    selectNode(catalogue_->FindNodeByPath(path));
+}
+
+void TfntDodAri::mnuExtractAllClick() {
+    const QString gameDir = QFile::decodeName(QByteArray::fromStdString(GameDir));
+    const QString folder = chooseExtractFolder
+                               ? chooseExtractFolder()
+                               : QFileDialog::getExistingDirectory(this, QStringLiteral("Extract where ?"), gameDir);
+    if (folder.isEmpty() || catalogue_->roots().empty())
+        return;
+    std::vector<const TreeNode*> roots;
+    for (const auto& root : catalogue_->roots())
+        roots.push_back(root.get());
+    ExtractReport report;
+    {
+        TfntWait splash;
+        splash.showIfHidden();
+        splash.processEvents();
+        report = extractAll(*catalogue_, roots, QFile::encodeName(folder).toStdString(), {}, &splash);
+    }
+    const std::string errors = report.errorText();
+    if (!errors.empty())
+        showError(kTitle, errorText(errors.c_str()).remove(QLatin1Char('\r')).trimmed());
+}
+
+void TfntDodAri::mnuDeleteUserFileClick() {
+    TreeNode* node = selectedNode();
+    if (!node || !node->isEntry())
+        return;
+    const std::string file = looseFileFor(*catalogue_, node);
+    if (file.empty())
+        return;
+    try {
+        moveToTrash(file);
+    } catch (const std::exception& e) {
+        reportEntryError(node, e);
+        return;
+    }
+    treeModel_->refreshNode(node);
+    // The archive's bytes show now (or only the Info sheet, for a file no archive holds); the
+    // history stays as it was.
+    RecordingOff off(recording_);
+    tvDirChange(node);
+}
+
+// ---- history ----------------------------------------------------------------------------------
+
+int TfntDodAri::memoItemIndex() const {
+    return Memo->textCursor().blockNumber();
+}
+
+int TfntDodAri::memoTopIndex() const {
+    return Memo->verticalScrollBar()->value();
+}
+
+void TfntDodAri::setMemoPosition(int topIndex, int itemIndex) {
+    const QTextBlock block = Memo->document()->findBlockByNumber(itemIndex);
+    if (block.isValid()) {
+        QTextCursor cursor(block);
+        Memo->setTextCursor(cursor);
+    }
+    Memo->verticalScrollBar()->setValue(topIndex);
+}
+
+TPredInfo TfntDodAri::currentStep() const {
+    TPredInfo info;
+    info.node = selectedNode();
+    info.sheet = nbView->currentWidget();
+    if (info.sheet == tbScript) {
+        info.kind = 1;
+        info.itemIndex = memoItemIndex();
+        info.topIndex = memoTopIndex();
+    }
+    return info;
+}
+
+void TfntDodAri::pushBack() {
+    const TreeNode* node = selectedNode();
+    if (!node || !node->isEntry())
+        return;
+    history_.pushBack(currentStep());
+    navigatePanel->setBackEnabled(true, fromGame(node->text));
+    pnlNavigate->show();
+    placeNavigationPanel();
+}
+
+void TfntDodAri::pushForward() {
+    const TPredInfo step = currentStep();
+    history_.pushForward(step);
+    navigatePanel->setForwardEnabled(true, step.node ? fromGame(step.node->text) : QString());
+    pnlNavigate->show();
+    placeNavigationPanel();
+}
+
+void TfntDodAri::clearForward() {
+    history_.clearForward();
+    navigatePanel->setForwardEnabled(false);
+}
+
+void TfntDodAri::clearAll() {
+    history_.clearAll();
+    // Both faces go back to "nothing there", so that a later push cannot show a stale one.
+    navigatePanel->setBackEnabled(false);
+    navigatePanel->setForwardEnabled(false);
+    pnlNavigate->hide();
+}
+
+void TfntDodAri::goTo(const TPredInfo& record) {
+    RecordingOff off(recording_);
+    if (record.node != selectedNode())
+        selectNode(record.node);
+    if (record.sheet && sheetVisible(record.sheet)) {
+        nbView->setCurrentWidget(record.sheet);
+        if (record.kind == 1) {
+            setMemoPosition(record.topIndex, record.itemIndex);
+            Memo->viewport()->update();
+        }
+    }
+}
+
+void TfntDodAri::imgPred_OnClick() {
+    const std::optional<TPredInfo> record = history_.takeBack();
+    if (!record)
+        return;
+    const auto& back = history_.back();
+    navigatePanel->setBackEnabled(!back.empty(), back.empty() || !back.front().node ? QString()
+                                                                                      : fromGame(back.front().node->text));
+    pushForward();
+    goTo(*record);
+}
+
+void TfntDodAri::imgNext_OnClick() {
+    const std::optional<TPredInfo> record = history_.takeForward();
+    if (!record)
+        return;
+    const auto& forward = history_.forward();
+    navigatePanel->setForwardEnabled(!forward.empty(), forward.empty() || !forward.front().node
+                                                           ? QString()
+                                                           : fromGame(forward.front().node->text));
+    pushBack();
+    goTo(*record);
+}
+
+// ---- drag and drop ----------------------------------------------------------------------------
+
+void TfntDodAri::tvDirMouseDown(const QPoint& pos) {
+    dragStart_ = pos;
+    dragNode_ = nullptr;
+}
+
+bool TfntDodAri::tvDirMouseMove(Qt::MouseButtons buttons, const QPoint& pos) {
+    if (dragging_ || !(buttons & Qt::LeftButton) || !shouldStartDrag(dragStart_, pos))
+        return false;
+    TreeNode* node = selectedNode();
+    if (!node || !node->isEntry() || !runDrag)
+        return false;
+    try {
+        dragFile_ = dragTempFilePath(*node);
+    } catch (const std::exception& e) {
+        reportEntryError(node, e);
+        return false;
+    }
+    dragNode_ = node;
+    auto* data = new EntryMimeData(*catalogue_, node, dragFile_);
+    QPointer<EntryMimeData> watch(data);
+    {
+        struct DraggingFlag {
+            bool& flag;
+            ~DraggingFlag() { flag = false; }
+        } flag{dragging_};
+        dragging_ = true;
+        runDrag(data);
+    }
+    std::string failure;
+    if (watch)
+        failure = watch->error();
+    // The target moved the file away, copied it, or nothing was dropped: nothing stays behind.
+    removeDragLeftover(dragFile_);
+    dragNode_ = nullptr;
+    if (!failure.empty())
+        reportEntryError(node, std::runtime_error(failure));
+    return true;
+}
+
+Qt::DropAction TfntDodAri::importDropEffect(const QPoint& pos) const {
+    return tvDir->indexAt(pos).isValid() ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+Qt::DropAction TfntDodAri::ImportFileDrop(const QPoint& pos) {
+    const TreeNode* node = CatalogueTreeModel::nodeOf(tvDir->indexAt(pos));
+    if (node && node->isEntry())
+        node = node->parent;
+    if (!node)
+        return Qt::IgnoreAction;
+    showMessage(QStringLiteral("Not implemented yet"));
+    return Qt::CopyAction;
+}
+
+} // namespace dodari
