@@ -238,3 +238,17 @@ TEST(PasteInto, HiddenInheritedLinesKeepTheirPlace)
 
 } // namespace
 } // namespace dodari
+
+namespace dodari {
+namespace {
+
+TEST(SystemClipboard, KeepsWindows1252Text)
+{
+    test::ensureGuiApp();
+    const auto clip = makeSystemClipboard();
+    clip->setText("SET \xA3name \xA7x\r\n\x80");
+    EXPECT_EQ(clip->text(), "SET \xA3name \xA7x\r\n\x80");
+}
+
+} // namespace
+} // namespace dodari
