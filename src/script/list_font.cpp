@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "script/cp1252.h"
+#include "platform/cp1252.h"
 
 namespace dodari {
 
@@ -67,7 +67,8 @@ void ListFont::measure()
     charWidth_ = metrics.horizontalAdvance(QLatin1Char('M'));
     ascent_ = metrics.ascent();
     for (int b = 0; b < 256; ++b) {
-        const QChar ch(cp1252ToUnicode(static_cast<unsigned char>(b)));
+        const QString one = QString::fromStdString(utf8FromCp1252(std::string(1, static_cast<char>(b))));
+        const QChar ch = one.isEmpty() ? QChar(u'?') : one.front();
         widths_[b] = b < 0x20 ? charWidth_ : metrics.horizontalAdvance(ch);
     }
 }

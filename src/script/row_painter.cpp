@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <algorithm>
 
-#include "script/cp1252.h"
+#include "platform/cp1252.h"
 #include "script/glyphs.h"
 #include "script/list_font.h"
 #include "script/script_obj.h"
@@ -151,7 +151,7 @@ void paintScriptRow(QPainter& p, const TScriptObj& script, const RowPaintRequest
         if (rec->inherited) {
             p.setFont(font.font(AslStyleItalic));
             p.setPen(onBar ? QColor(Qt::white) : QColor(Qt::black));
-            p.drawText(e.origin, baseline, cp1252ToQString(script.lineText(rq.modelLine)));
+            p.drawText(e.origin, baseline, QString::fromStdString(utf8FromCp1252(script.lineText(rq.modelLine))));
         } else {
             std::uint8_t style = 0xFF;
             for (const AslItem& item : rec->items) {
@@ -171,7 +171,7 @@ void paintScriptRow(QPainter& p, const TScriptObj& script, const RowPaintRequest
                     p.setFont(font.font(style));
                     p.setPen(onBar ? QColor(Qt::white) : colours.windowText);
                 }
-                p.drawText(e.origin + s.xStart, baseline, cp1252ToQString(s.text));
+                p.drawText(e.origin + s.xStart, baseline, QString::fromStdString(utf8FromCp1252(s.text)));
             }
         }
     }

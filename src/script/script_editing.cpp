@@ -57,6 +57,18 @@ std::vector<std::string> pastedLines(const std::string& text)
     return out;
 }
 
+// Replaces every occurrence of `what`, scanning left to right; replaced text is not scanned again.
+std::string replaceAllOnce(const std::string& text, const std::string& what, const std::string& with)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (std::size_t hit; (hit = text.find(what, at)) != std::string::npos; at = hit + what.size())
+        out.append(text, at, hit - at).append(with);
+    out.append(text, at, std::string::npos);
+    return out;
+}
+
 void selectRow(TScriptObj& script, int row)
 {
     if (script.listBox)
@@ -80,11 +92,10 @@ std::string selectedText(const TScriptObj& script, const EditorSelection& sel)
     std::string out = from(rowText(s.startRow), s.startColumn) + "\r\n";
     for (int row = s.startRow + 1; row < s.endRow; ++row)
         out += rowText(row) + "\r\n";
-    // A selection that ends at the start of a row takes that row's line break no second time.
-    const std::string last = upTo(rowText(s.endRow), s.endColumn);
-    if (!last.empty())
-        out += last + "\r\n";
-    return out;
+    out += upTo(rowText(s.endRow), s.endColumn) + "\r\n";
+    // Blank rows (and a selection ending at column 0) would leave doubled line ends; one
+    // left-to-right pass folds each pair, so three line ends in a row become two.
+    return replaceAllOnce(out, "\r\n\r\n", "\r\n");
 }
 
 void copySelection(const TScriptObj& script, const EditorSelection& sel, IScriptClipboard& clipboard)

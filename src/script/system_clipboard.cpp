@@ -1,7 +1,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "script/cp1252.h"
+#include "platform/cp1252.h"
 #include "script/script_clipboard.h"
 
 namespace dodari {
@@ -12,11 +12,11 @@ class SystemClipboard final : public IScriptClipboard {
 public:
     void setText(const std::string& text) override
     {
-        QGuiApplication::clipboard()->setText(cp1252ToQString(text));
+        QGuiApplication::clipboard()->setText(QString::fromStdString(utf8FromCp1252(text)));
     }
     std::string text() const override
     {
-        return qStringToCp1252(QGuiApplication::clipboard()->text());
+        return cp1252FromUtf8(QGuiApplication::clipboard()->text().toStdString());
     }
 };
 
