@@ -23,6 +23,7 @@ namespace dodari {
 
 class TTEA_Animation;
 class IObjectOwner;
+class Catalogue;
 
 // The animation is created and freed by the animation code; the object only owns it.
 struct TAnimationDeleter {
@@ -91,6 +92,22 @@ public:
     // --- animation table -------------------------------------------------------------------
     void SetAnimationFile(const std::string& name, const std::string& file);
     void ClearAnimations() { animationTable.Clear(); }
+
+    // --- animation playback ----------------------------------------------------------------
+    // Frees the current animation, then loads "GRAPH\obj3d\anims\FIX_Inter\" + file (or, when
+    // that does not exist, "...\anims\NPC\" + file) with the extension ".tea". Returns false when
+    // neither exists (the object then has no animation). A damaged entry loads the key frames it
+    // holds; problems, when given, receives what was wrong. Reading a damaged archive throws.
+    bool LoadAnimation(const std::string& file, Catalogue& catalogue,
+                       std::vector<std::string>* problems = nullptr);
+    // The same from the entry's bytes; name becomes the current animation name.
+    void LoadAnimationFromBytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                                const std::string& path, std::vector<std::string>* problems = nullptr);
+    // Switching off returns the object, and what hangs on it, to the placed rest pose.
+    void SetAnimating(bool on);
+    // Poses the working vertices for a frame number (taken modulo the animation's frame count).
+    void Animate(std::int32_t frame);
+
 
     // --- attachments -----------------------------------------------------------------------
     // Hangs `object` on this one, joining its named point attachedPoint to this object's
