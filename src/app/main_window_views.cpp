@@ -192,7 +192,13 @@ bool TfntDodAri::sheetVisible(QWidget* sheet) const {
 }
 
 void TfntDodAri::reportEntryError(const TreeNode* node, const std::exception& e) {
-    showError(kTitle, fromGame(Catalogue::GetNodePath(node)) + QStringLiteral(": ") + errorText(e.what()));
+    const QString path = fromGame(Catalogue::GetNodePath(node));
+    const QString problem = errorText(e.what());
+    // The archive layer's messages usually name the entry already; it is said once, first.
+    QString text = path + QStringLiteral(": ") + problem;
+    if (problem.startsWith(path + QLatin1Char(':')))
+        text = problem;
+    showError(kTitle, text);
 }
 
 void TfntDodAri::showBitmap(QImage picture) {

@@ -406,6 +406,20 @@ TEST_F(WindowOnSampleGame, DeleteUserFileIsOfferedForLooseFilesOnly) {
     EXPECT_TRUE(w_->Memo->toPlainText().startsWith(QStringLiteral("// Goblin class script")));
     EXPECT_EQ(iconOf(overridden), treeIcon(kIconArchiveEntry).pixmap(16).toImage());
     EXPECT_EQ(QDir(data.filePath("Trash/files")).entryList(QDir::Files).size(), 1);
+
+    // A user file no archive holds: once deleted, only its Info is left to show.
+    const std::string note = kTextures + "user_note.txt";
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    select(note);
+    w_->mnuDeleteUserFileClick();
+    qputenv("XDG_DATA_HOME", previous);
+    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
+    EXPECT_EQ(QDir(data.filePath("Trash/files")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(visibleSheets(), QStringList{"tbDef"});
+    EXPECT_TRUE(w_->infoSheet->text().contains(QStringLiteral("no longer on disk"))) << w_->infoSheet->text().toStdString();
+    EXPECT_EQ(iconOf(note), treeIcon(kIconUserFile).pixmap(16).toImage());
+    w_->popoTVPopup();
+    EXPECT_FALSE(w_->mnuDeleteUserFile->isVisible());
 }
 
 TEST_F(WindowOnSampleGame, ExtractAllWritesEveryEntryAndReportsFailuresOnce) {
@@ -422,7 +436,17 @@ TEST_F(WindowOnSampleGame, ExtractAllWritesEveryEntryAndReportsFailuresOnce) {
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(w_->errors.size(), 1) << "one message for all failures";
     const QStringList lines = w_->errors[0].split('\n');
-    EXPECT_EQ(lines.size(), 3) << w_->errors[0].toStdString(); // door_open, goblin_hit, the localisation
+    std::size_t lost = 0; // the entries of the removed archive
+    std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> count = [&](const auto& nodes) {
+        for (const auto& n : nodes) {
+            if (n->isEntry() && n->data->archive.ends_with("/sound.pak"))
+                ++lost;
+            count(n->children);
+        }
+    };
+    count(cat().roots());
+    ASSERT_GT(lost, 0u);
+    EXPECT_EQ(static_cast<std::size_t>(lines.size()), lost) << w_->errors[0].toStdString();
     for (const QString& line : lines)
         EXPECT_TRUE(line.startsWith(QStringLiteral("Bug with this file : "))) << line.toStdString();
     EXPECT_TRUE(w_->errors[0].contains(QStringLiteral("door_open.wav")));
