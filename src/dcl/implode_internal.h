@@ -116,7 +116,7 @@ struct LiteralCosts {
     std::uint8_t bits[256];
 };
 
-void parseGreedyLazy(std::span<const std::uint8_t> in, TokenWriter& out, bool binary,
+void parseNearOptimal(std::span<const std::uint8_t> in, TokenWriter& out, bool binary,
                      unsigned dictBits);
 void parseOptimal(std::span<const std::uint8_t> in, TokenWriter& out, bool binary,
                   unsigned dictBits);
