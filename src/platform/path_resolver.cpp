@@ -166,6 +166,47 @@ const PathResolver::Item* PathResolver::find(const std::string& dirPath, const s
     return best;
 }
 
+std::vector<const PathResolver::Item*> PathResolver::findAll(const std::string& dirPath,
+                                                              const std::string& component, Want want)
+{
+    std::vector<const Item*> found;
+    const Listing* list = listing(dirForListing(dirPath));
+    if (list == nullptr)
+        return found;
+    const auto hit = list->byKey.find(asciiUpper(component));
+    if (hit == list->byKey.end())
+        return found;
+    for (std::size_t index : hit->second) {
+        const Item& item = list->items[index];
+        if (want == Want::Dir && !item.isDir)
+            continue;
+        if (item.cp1252 == component)
+            found.insert(found.begin(), &item);
+        else
+            found.push_back(&item); // indices are in byte order of the native names
+    }
+    return found;
+}
+
+std::optional<std::string> PathResolver::resolveFrom(const std::string& dir,
+                                                     const std::vector<std::string>& parts,
+                                                     std::size_t index)
+{
+    const bool last = index + 1 == parts.size();
+    // Copies: a deeper listing may evict this folder's cached listing.
+    std::vector<std::string> names;
+    for (const Item* item : findAll(dir, parts[index], last ? Want::Any : Want::Dir))
+        names.push_back(item->native);
+    for (const std::string& name : names) {
+        const std::string path = joinNative(dir, name);
+        if (last)
+            return path;
+        if (auto deeper = resolveFrom(path, parts, index + 1))
+            return deeper;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> PathResolver::resolveExisting(const std::string& gameDir,
                                                          const std::string& relPath)
 {
@@ -174,21 +215,13 @@ std::optional<std::string> PathResolver::resolveExisting(const std::string& game
         return std::nullopt;
 
     std::lock_guard lock(mutex_);
-    std::string current = gameDir;
     if (parts.empty()) {
         struct stat st {};
-        if (::stat(dirForListing(current).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (::stat(dirForListing(gameDir).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             return std::nullopt;
-        return current;
+        return gameDir;
     }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const bool last = i + 1 == parts.size();
-        const Item* item = find(current, parts[i], last ? Want::Any : Want::Dir);
-        if (item == nullptr)
-            return std::nullopt;
-        current = joinNative(current, item->native);
-    }
-    return current;
+    return resolveFrom(gameDir, parts, 0);
 }
 
 std::string PathResolver::resolveForWrite(const std::string& gameDir, const std::string& relPath)

@@ -74,6 +74,12 @@ private:
 
     const Listing* listing(const std::string& dirPath);
     const Item* find(const std::string& dirPath, const std::string& component, Want want);
+    // Every spelling of component in dirPath, the exact one first (a game folder may hold both
+    // "obj3d" and "Obj3D"; a file may sit in either).
+    std::vector<const Item*> findAll(const std::string& dirPath, const std::string& component,
+                                     Want want);
+    std::optional<std::string> resolveFrom(const std::string& dir,
+                                           const std::vector<std::string>& parts, std::size_t index);
 
     mutable std::mutex mutex_;
     std::unordered_map<std::string, Listing> cache_;

@@ -95,6 +95,21 @@ TEST_F(PathResolverTest, FindsWhatExistsWhateverTheCase)
     }
 }
 
+TEST_F(PathResolverTest, LooksInEverySpellingOfAFolder)
+{
+    // A user who unpacked files twice may have both "obj3d" and "Obj3D": a file in either is found,
+    // the exactly spelled folder first.
+    dir.write("graph/obj3d/only_lower.asl");
+    dir.write("graph/Obj3D/both.asl");
+    dir.write("graph/obj3d/both.asl");
+    EXPECT_EQ(resolver.resolveExisting(game, "GRAPH\\OBJ3D\\ONLY_LOWER.ASL"),
+              game + "graph/obj3d/only_lower.asl");
+    EXPECT_EQ(resolver.resolveExisting(game, "graph\\Obj3D\\door.bmp"), game + "graph/Obj3D/door.BMP");
+    EXPECT_EQ(resolver.resolveExisting(game, "graph\\obj3d\\door.bmp"), game + "graph/Obj3D/door.BMP");
+    EXPECT_EQ(resolver.resolveExisting(game, "graph\\obj3d\\both.asl"), game + "graph/obj3d/both.asl");
+    EXPECT_EQ(resolver.resolveExisting(game, "graph\\Obj3D\\both.asl"), game + "graph/Obj3D/both.asl");
+}
+
 TEST_F(PathResolverTest, EmptyPathNamesTheGameDirectory)
 {
     EXPECT_EQ(resolver.resolveExisting(game, ""), game);
