@@ -26,7 +26,11 @@ void shiftLine(std::int32_t& value, int at, bool inserted)
 
 } // namespace
 
-TScriptObj::TScriptObj() = default;
+TScriptObj::TScriptObj()
+{
+    object.renderMode = RenderFaces;
+}
+
 TScriptObj::~TScriptObj() = default;
 
 const ListFont& TScriptObj::listFont() const
@@ -92,8 +96,12 @@ void TScriptObj::retokenise(int line, bool full)
 void TScriptObj::retokeniseAll(bool full, bool resetObject)
 {
     labels.clear();
-    if (resetObject)
+    if (resetObject) {
+        object.Clear(true);
         variables.clear();
+        object.ClearAnimations();
+        object.meshName.clear();
+    }
     for (int i = 0; i < lineCount(); ++i)
         retokenise(i, full);
 }

@@ -9,6 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render3d/object_owner.h"
+#include "render3d/t3d_object.h"
+#include "render3d/vector3.h"
 #include "script/asl_line.h"
 #include "script/class_script_cache.h"
 #include "script/interpreter_records.h"
@@ -18,7 +21,8 @@ namespace dodari {
 
 class Catalogue;
 struct TreeNode;
-class TOrv_Level;
+class IScriptHost;
+class IScriptLevel;
 class IScriptListView;
 class IScriptSource;
 class ListFont;
@@ -38,10 +42,10 @@ enum DisplayMode : std::int32_t {
     DisplayNoInherited = 3,
 };
 
-class TScriptObj {
+class TScriptObj : public IObjectOwner {
 public:
     TScriptObj();
-    ~TScriptObj();
+    ~TScriptObj() override;
     TScriptObj(const TScriptObj&) = delete;
     TScriptObj& operator=(const TScriptObj&) = delete;
 
@@ -100,6 +104,23 @@ public:
     // Model line of the label line ">>name" (any letter case), or -1.
     int findLabel(const std::string& name) const;
 
+    // --- The 3D object (script_mesh.cpp) ---------------------------------------------------
+    // Finds the object's mesh (the one USEMESH named, else the default one for the script's
+    // path) and loads it. Returns false, leaving the object as it was, when no candidate exists
+    // or there is no catalogue. A damaged model loads what it holds.
+    bool loadMesh();
+    // Re-places a selected object after its vertices changed: rotation, translation, batches,
+    // bounds.
+    void refreshObject();
+    // The object's unscripted look: variables, animations and mesh choice forgotten, scale and
+    // transparency back to 1, everything hung on it detached, the default mesh again when one
+    // was loaded.
+    void resetObject();
+
+    TVector3 OwnerPosition() const override { return position; }
+    TVector3 OwnerAngles() const override { return angles; }
+    T3DObject* OwnerObject() override { return &object; }
+
     // The list font used to place tokens; the process-wide one unless set.
     const ListFont& listFont() const;
     void setListFont(const ListFont* font) { font_ = font; }
@@ -114,8 +135,9 @@ public:
     std::string scriptPath;
     std::string instanceName;
     const TreeNode* scriptNode = nullptr;
-    TOrv_Level* level = nullptr;
+    IScriptLevel* level = nullptr; // the level the object is placed in, or none
     std::int32_t levelIndex = -1;
+    T3DObject object;
     std::vector<ScriptLine> lines;
     std::vector<int> displayToModel;
     std::vector<int> modelToDisplay;
@@ -130,10 +152,11 @@ public:
     std::string eventName;
     std::int32_t displayMode = DisplayModeUnset;
     std::shared_ptr<MeshCache> meshCache;
-    std::array<float, 3> position{};
-    std::array<float, 3> angles{};
+    TVector3 position;
+    TVector3 angles; // degrees
     bool hasRun = false;
     LabelList labels;
+    IScriptHost* host = nullptr; // the window showing this script, or none
 
 private:
     const ListFont* font_ = nullptr;
