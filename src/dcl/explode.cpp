@@ -188,16 +188,25 @@ int explodeCore(const std::uint8_t* p, const std::uint8_t* end, Source& src, Sin
         refill();
         if (!(buf & 1)) {
             if (binary) {
-                // Six binary literals at once when their six flag bits are all zero.
-                if (pad == 0 && (buf & 0x201008040201ull) == 0) {
+                // Up to six binary literals at once: all six candidate bytes are stored (the
+                // room reserved above covers them) and as many are kept as there are literal
+                // flags before the first copy flag.
+                if (pad == 0) {
+                    const std::uint64_t flags = buf & 0x201008040201ull;
+                    const unsigned count = flags == 0 ? 6 : static_cast<unsigned>(std::countr_zero(flags)) / 9;
                     pos[0] = static_cast<std::uint8_t>(buf >> 1);
                     pos[1] = static_cast<std::uint8_t>(buf >> 10);
                     pos[2] = static_cast<std::uint8_t>(buf >> 19);
                     pos[3] = static_cast<std::uint8_t>(buf >> 28);
                     pos[4] = static_cast<std::uint8_t>(buf >> 37);
                     pos[5] = static_cast<std::uint8_t>(buf >> 46);
-                    pos += 6;
-                    consume(54);
+                    if (flags == 0) {
+                        pos += 6;
+                        consume(54);
+                    } else {
+                        pos += count;
+                        consume(9 * count);
+                    }
                     continue;
                 }
                 const auto lit = static_cast<std::uint8_t>(buf >> 1);
