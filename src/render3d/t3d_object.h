@@ -108,7 +108,6 @@ public:
     // Poses the working vertices for a frame number (taken modulo the animation's frame count).
     void Animate(std::int32_t frame);
 
-
     // --- attachments -----------------------------------------------------------------------
     // Hangs `object` on this one, joining its named point attachedPoint to this object's
     // hostPoint. Does nothing (returns false) when either point is missing, or when `object` is
@@ -124,6 +123,20 @@ public:
     // One batch per texture for its opaque faces and one per texture and transparency value for
     // the others, from the current working positions; sets render mode 7.
     void BuildBatches();
+
+    // --- drawing (object_renderer.cpp; a GL context must be current) ----------------------
+    // The object view's frame: poses the object for `frame`, draws it in its render mode, then
+    // the bounding box when it (or the object it hangs on) is selected.
+    void Render(std::int32_t frame);
+    // The render mode's drawing alone: no posing, no box (the level's pick pass).
+    void RenderStill();
+    // The level's first pass: like Render, but the textured modes draw only the opaque faces
+    // (or opaque batches) of an opaque object.
+    void RenderOpaque(std::int32_t frame);
+    // The level's second pass: what RenderOpaque left out. The caller owns blending enable and
+    // the depth mask.
+    void RenderTranslucent();
+    void RenderBoundingBox() const;
 
     // --- data ------------------------------------------------------------------------------
     TNameValueList animationTable; // animation name -> TEA file name
