@@ -2,13 +2,14 @@
 // One script and everything hung on it: the text as model lines with their line records, the
 // display maps that hide or show the lines inherited from the class script, and the interpreter's
 // state. The main window keeps one for the editor; a level keeps one per placed object.
-#include <array>
+#include <optional>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "render3d/apply_tweak.h"
 #include "render3d/object_owner.h"
 #include "render3d/t3d_object.h"
 #include "render3d/vector3.h"
@@ -27,8 +28,8 @@ class IScriptListView;
 class IScriptSource;
 class ListFont;
 
-// Mesh bytes by upper-cased path, shared by the objects of one level.
-using MeshCache = std::unordered_map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>>;
+// Mesh and donor bytes by path, shared by the objects of one level.
+using MeshCache = TEntryCache;
 
 struct ScriptLine {
     std::string text;
@@ -117,6 +118,42 @@ public:
     // was loaded.
     void resetObject();
 
+    // --- Variables (script_variables.cpp) ---------------------------------------------------
+    // Names are stored upper-cased and found in any letter case; an empty value removes the
+    // variable.
+    void setVariable(const std::string& name, const std::string& value);
+    // The stored value, or none when the variable is unset.
+    std::optional<std::string> storedVariable(const std::string& name) const;
+    // The stored value, or the empty text.
+    std::string getVariable(const std::string& name) const;
+    // An operand as conditions and arithmetic see it: literals (empty, quoted, starting with a
+    // digit) as they are; numeric variables ("#", "&", "@", "§") default to "0"; text variables
+    // ("$", "£") come wrapped in double quotes; any other word is its value, or itself when unset.
+    std::string resolveOperand(const std::string& token) const;
+
+    // --- Interpreter (interpreter.cpp) -------------------------------------------------------
+    // Runs the model line at the program counter, with every command on it. Returns true when the
+    // next call may go on, false when execution stopped (end of event, ACCEPT, REFUSE,
+    // breakpoint, run-to target, end of script, error; an error also sets the counter to -1).
+    // pump: let pending user-interface messages run first.
+    bool executeLine(bool pump);
+    // The condition test of IF.
+    bool evaluate(const std::string& left, const std::string& op, const std::string& right) const;
+
+    // --- Runs (script_execution.cpp) ---------------------------------------------------------
+    // Object reset, interpreter reset, the event queue "ON LOAD", "ON INIT", "ON INITEND".
+    void startRun();
+    // Runs the queued events to their end (true) or to a breakpoint or the target model line
+    // (false: paused there). target -1 means none. Without pumping a run that executes more than
+    // runLineLimit lines is stopped and reported.
+    bool run(int target, bool pump);
+    // One line; when not running, places the counter on the first event header found.
+    void step();
+    // A level object's script, run once without pumping, then the object placed in the level.
+    void runLevelObject();
+    // Selects the display row showing a model line in the list.
+    void selectModelLine(int line);
+
     TVector3 OwnerPosition() const override { return position; }
     TVector3 OwnerAngles() const override { return angles; }
     T3DObject* OwnerObject() override { return &object; }
@@ -157,9 +194,29 @@ public:
     bool hasRun = false;
     LabelList labels;
     IScriptHost* host = nullptr; // the window showing this script, or none
+    std::uint64_t runLineLimit = 10'000'000; // lines a run without pumping may execute
+    std::string lastRunProblem;              // why the last run was cut short, or empty
 
 private:
+    enum class Flow { Stop, Go, RunNow };
+    Flow executeText(std::string text);
+    Flow advance();
+    Flow land();
+    // Nothing when the condition held (the statement part runs), else where the jump went.
+    std::optional<Flow> commandIf(std::string& rest);
+    Flow commandElse();
+    Flow commandAccept();
+    void commandTweak(std::string& rest);
+    void commandArithmetic(const std::string& command, std::string& rest);
+    void commandAttach(std::string& rest);
+    double numericArgument(const std::string& token) const;
+    int jumpTarget(const std::string& label) const;
+
     const ListFont* font_ = nullptr;
+    std::uint64_t linesLeft_ = 0;  // budget of the current run without pumping
+    bool limitedRun_ = false;
+    bool budgetSpent_ = false;
+    bool levelRunActive_ = false;
 };
 
 } // namespace dodari
