@@ -142,8 +142,8 @@ void BM_BuildBatches(benchmark::State& state)
     reportPeakMemory(state);
 }
 
-BENCHMARK(BM_RenderMode3Faces)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_RenderMode7Batches)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RenderMode3Faces)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0);
+BENCHMARK(BM_RenderMode7Batches)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0);
 BENCHMARK(BM_BuildBatches)->Unit(benchmark::kMillisecond);
 
 } // namespace

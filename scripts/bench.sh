@@ -16,7 +16,7 @@ for b in "$build"/bench/*; do
   name=$(basename "$b")
   [ -n "${1:-}" ] && [[ "$name" != *"$1"* ]] && continue
   echo "== $name" >&2
-  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} xvfb-run -a -s "-screen 0 1280x1024x24" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     | tee "$build/bench-results/$name.txt"
 done

@@ -32,6 +32,8 @@
 #include "platform/sound_library.h"
 #include "platform/sound_startup.h"
 #include "platform/version.h"
+#include "script/script_clipboard.h"
+#include "script/script_obj.h"
 
 namespace dodari {
 
@@ -272,6 +274,8 @@ void TfntDodAri::FormClose() {
     if (closed_)
         return;
     closed_ = true;
+    if (script_)
+        script_->programCounter = -1; // a run in progress ends before its next line
     soundView->release();
     history_.clearAll();
     pnlOgl->releaseRendering();

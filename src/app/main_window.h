@@ -20,9 +20,9 @@
 class QAction;
 class QMenu;
 class QModelIndex;
-class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
+class QTimer;
 class QTreeView;
 
 namespace dodari {
@@ -36,6 +36,10 @@ class TImageView;
 class TInfoSheet;
 class TMediaPlayerControl;
 class TSoundView;
+class TScriptListBox;
+class TScriptObj;
+class TScriptToolPanel;
+class IScriptClipboard;
 struct TreeNode;
 
 class TfntDodAri : public QMainWindow {
@@ -107,6 +111,26 @@ public:
     int memoTopIndex() const;
     void setMemoPosition(int topIndex, int itemIndex);
 
+    // The Script sheet (main_window_script.cpp). The script object shown in `Memo`.
+    TScriptObj& scriptObj() const { return *script_; }
+    void MemoClick();
+    void timerBlinkTimer();
+    void imgHeritageClick();
+    void imgSaveClick();
+    void imgPakClick();
+    void imgCutClick();
+    void imgCopyClick();
+    void imgPasteClick();
+    // Sets the breakpoint and set-cursor pictures for the current row.
+    void refreshDebuggerButtons();
+    // Shows on the inherited-script button whether the script has inherited lines and whether
+    // they are shown.
+    void updateHeritagePicture();
+    // Replaceable for tests: the save dialogs of "Save to file ..." and "Compress to Pak ..."
+    // (initial folder and proposed file name, both native; an empty answer cancels).
+    std::function<QString(const QString& folder, const QString& proposed)> chooseScriptFile;
+    std::function<QString(const QString& folder, const QString& proposed)> choosePakFile;
+
     // Dragging out of the tree and dropping onto it. The mouse handlers return true when a drag ran.
     void tvDirMouseDown(const QPoint& pos);
     bool tvDirMouseMove(Qt::MouseButtons buttons, const QPoint& pos);
@@ -140,7 +164,9 @@ public:
     QMenu* popoImg = nullptr;
     QAction* mnuNegatif = nullptr;
     QAction* mnuTransparent = nullptr;
-    QPlainTextEdit* Memo = nullptr;
+    TScriptListBox* Memo = nullptr;
+    TScriptToolPanel* pnlScriptTools = nullptr;
+    QTimer* timerBlink = nullptr;
     TSoundView* soundView = nullptr;
     TMediaPlayerControl* mpWav = nullptr;
     TNavigatePanel* navigatePanel = nullptr; // the same widget as pnlNavigate
@@ -165,6 +191,10 @@ private:
     TPredInfo currentStep() const;
     void reportEntryError(const TreeNode* node, const std::exception& e);
     void beforeCatalogueChange();
+    void buildScriptSheet();
+    // The script part of the dispatch: loads the entry into the script object and fills `Memo`.
+    bool showScript(TreeNode* node);
+    void afterScriptEdit();
 
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<CatalogueTreeModel> treeModel_;
@@ -179,6 +209,9 @@ private:
     TreeNode* dragNode_ = nullptr;
     std::string dragFile_;
     bool dragging_ = false;
+
+    std::unique_ptr<TScriptObj> script_;
+    std::unique_ptr<IScriptClipboard> clipboard_;
 };
 
 // Text for the message that lists the archives a load could not read, one line per archive.

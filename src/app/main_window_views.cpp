@@ -7,11 +7,9 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -21,6 +19,7 @@
 #include "app/image_view.h"
 #include "app/info_sheet.h"
 #include "app/main_window.h"
+#include "app/memo_widget.h"
 #include "app/sound_view.h"
 #include "app/teleport_menu.h"
 #include "app/view_dispatch.h"
@@ -47,18 +46,6 @@ QString fromGame(const std::string& s) {
 QString errorText(const char* what) {
     const std::string s = what;
     return QString::fromStdString(isValidUtf8(s) ? s : utf8FromCp1252(s));
-}
-
-// Script text as the script view shows it: line ends without their carriage returns.
-QString scriptText(const std::vector<std::uint8_t>& bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] == '\n'))
-            continue;
-        text.push_back(static_cast<char>(bytes[i]));
-    }
-    return fromGame(text);
 }
 
 // Switches the recording of navigation steps off for a scope, restoring it however the scope ends.
@@ -103,13 +90,7 @@ void TfntDodAri::buildViews() {
     connect(img, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { popoImg->popup(img->mapToGlobal(pos)); });
 
-    Memo = new QPlainTextEdit;
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setReadOnly(true);
-    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo->setFont(QFont(QStringLiteral("Monospace")));
-    fillSheet(tbScript, Memo);
+    buildScriptSheet();
 
     soundView = new TSoundView;
     soundView->setObjectName(QStringLiteral("soundView"));
@@ -165,7 +146,7 @@ void TfntDodAri::beforeCatalogueChange() {
     soundView->release();
     clearAll();
     img->clear();
-    Memo->clear();
+    Memo->setRowCount(0);
     infoSheet->showNode(*catalogue_, nullptr);
 }
 
@@ -212,7 +193,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     soundView->release();
     if (recording_)
         clearAll(); // a selection made by the user starts a new history
-    Memo->clear();
+    Memo->setRowCount(0);
     img->clear();
 
     QWidget* const remembered = nbView->currentWidget();
@@ -242,15 +223,10 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
         }
         break;
     case ViewKind::Script:
-        try {
-            Memo->setPlainText(scriptText(ReadEntryData(*catalogue_, node)));
-            showScript = true;
-            page = tbScript;
-        } catch (const std::exception& e) {
-            Memo->clear();
-            reportEntryError(node, e);
+        if (!this->showScript(node))
             break;
-        }
+        showScript = true;
+        page = tbScript;
         // The script's picture, when one lies beside it.
         if (const std::string icon = scriptIconPath(Catalogue::GetNodePath(node));
             !icon.empty() && catalogue_->TreeHasPath(icon)) {
@@ -297,6 +273,11 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
 void TfntDodAri::nbViewChange() {
     if (nbView->currentWidget() != tb3D)
         restoreCaption();
+    // The caret blinks only where it can be seen.
+    if (nbView->currentWidget() == tbScript)
+        timerBlink->start();
+    else
+        timerBlink->stop();
 }
 
 // ---- image and sound options ------------------------------------------------------------------
@@ -400,20 +381,16 @@ void TfntDodAri::mnuDeleteUserFileClick() {
 // ---- history ----------------------------------------------------------------------------------
 
 int TfntDodAri::memoItemIndex() const {
-    return Memo->textCursor().blockNumber();
+    return Memo->itemIndex();
 }
 
 int TfntDodAri::memoTopIndex() const {
-    return Memo->verticalScrollBar()->value();
+    return Memo->topIndex();
 }
 
 void TfntDodAri::setMemoPosition(int topIndex, int itemIndex) {
-    const QTextBlock block = Memo->document()->findBlockByNumber(itemIndex);
-    if (block.isValid()) {
-        QTextCursor cursor(block);
-        Memo->setTextCursor(cursor);
-    }
-    Memo->verticalScrollBar()->setValue(topIndex);
+    Memo->setItemIndex(itemIndex);
+    Memo->setTopIndex(topIndex);
 }
 
 TPredInfo TfntDodAri::currentStep() const {
@@ -467,12 +444,14 @@ void TfntDodAri::goTo(const TPredInfo& record) {
         nbView->setCurrentWidget(record.sheet);
         if (record.kind == 1) {
             setMemoPosition(record.topIndex, record.itemIndex);
+            refreshDebuggerButtons();
             Memo->viewport()->update();
         }
     }
 }
 
 void TfntDodAri::imgPred_OnClick() {
+    Memo->resetSelectionState();
     const std::optional<TPredInfo> record = history_.takeBack();
     if (!record)
         return;
@@ -484,6 +463,7 @@ void TfntDodAri::imgPred_OnClick() {
 }
 
 void TfntDodAri::imgNext_OnClick() {
+    Memo->resetSelectionState();
     const std::optional<TPredInfo> record = history_.takeForward();
     if (!record)
         return;

@@ -194,6 +194,9 @@ PakWriteResult WriteEntryToPak(const std::vector<std::uint8_t>& content, const s
             backupTemp = backup + uniqueSuffix();
             files.link(archiveFile, backupTemp);
             files.rename(backupTemp, backup);
+            // When the backup already was this very file (a hard link left by an earlier rewrite
+            // that failed at its last step), the rename changes nothing and keeps both names.
+            files.removeQuietly(backupTemp);
             backupTemp.clear();
             files.rename(temp, archiveFile);
         } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 // The sample game: archives with raw and imploded entries, loose user files that override them,
-// cfg.ini and the localisation file. Content is added by one small function per kind of data.
+// cfg.ini, the localisation file, pictures, sounds, scripts, models with their tweak donors and
+// animations. Content is added by one small function per kind of data (sample_content.h).
 #include <cstdint>
 #include <map>
 #include <string>
