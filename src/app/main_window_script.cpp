@@ -1,0 +1,282 @@
+// The window's Script sheet: `Memo` and its tool bar, loading a selected script into the window's
+// script object, the inherited-lines switch, the clipboard buttons, the caret blink, and writing the
+// script out to a file.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/app_globals.h"
+#include "app/main_window.h"
+#include "app/memo_widget.h"
+#include "app/script_tool_panel.h"
+#include "archive/catalogue.h"
+#include "platform/cp1252.h"
+#include "platform/path_resolver.h"
+#include "script/script_clipboard.h"
+#include "script/script_editing.h"
+#include "script/script_obj.h"
+
+namespace dodari {
+
+namespace {
+
+const QString kTitle = QStringLiteral("DodAri Viewer");
+
+QString gameText(const std::string& s) {
+    return QString::fromStdString(isValidUtf8(s) ? s : utf8FromCp1252(s));
+}
+
+QString nativeName(const std::string& s) {
+    return QFile::decodeName(QByteArray::fromStdString(s));
+}
+
+// The bytes a saved script holds: every own line, each ending in CR LF.
+QByteArray ownText(const TScriptObj& script) {
+    std::vector<std::string> lines;
+    script.ownLines(lines);
+    QByteArray bytes;
+    for (const std::string& line : lines) {
+        bytes.append(line.data(), static_cast<qsizetype>(line.size()));
+        bytes.append("\r\n", 2);
+    }
+    return bytes;
+}
+
+// The catalogue folder of a path ("A\B\c.asl" gives "A\B"; a path without folder gives "").
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string fileOf(const std::string& path) {
+    const std::size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Shows a button's pressed picture while a command runs and its normal one afterwards, however
+// the command ends.
+class PressedPicture {
+public:
+    PressedPicture(TScriptToolPanel* panel, ImageButton* button, const char* pressed, const char* normal)
+        : panel_(panel), button_(button), normal_(QString::fromLatin1(normal)) {
+        panel_->showPicture(button_, QString::fromLatin1(pressed));
+    }
+    ~PressedPicture() {
+        if (button_)
+            panel_->showPicture(button_, normal_);
+    }
+    PressedPicture(const PressedPicture&) = delete;
+    PressedPicture& operator=(const PressedPicture&) = delete;
+
+private:
+    TScriptToolPanel* panel_;
+    QPointer<ImageButton> button_;
+    QString normal_;
+};
+
+} // namespace
+
+void TfntDodAri::buildScriptSheet() {
+    script_ = std::make_unique<TScriptObj>();
+    script_->tree = catalogue_.get();
+
+    auto* layout = new QVBoxLayout(tbScript);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    pnlScriptTools = new TScriptToolPanel;
+    layout->addWidget(pnlScriptTools);
+    Memo = new TScriptListBox;
+    layout->addWidget(Memo, 1);
+    Memo->setScript(script_.get());
+    script_->listBox = Memo;
+
+    timerBlink = new QTimer(this);
+    timerBlink->setObjectName(QStringLiteral("timerBlink"));
+    timerBlink->setInterval(750);
+    connect(timerBlink, &QTimer::timeout, this, [this] { timerBlinkTimer(); });
+
+    TScriptToolPanel* t = pnlScriptTools;
+    connect(Memo, &TScriptListBox::rowClicked, this, [this] { MemoClick(); });
+    connect(t->imgHeritage, &ImageButton::clicked, this, [this] { imgHeritageClick(); });
+    connect(t->imgSave, &ImageButton::clicked, this, [this] { imgSaveClick(); });
+    connect(t->imgPak, &ImageButton::clicked, this, [this] { imgPakClick(); });
+    connect(t->imgCut, &ImageButton::clicked, this, [this] { imgCutClick(); });
+    connect(t->imgCopy, &ImageButton::clicked, this, [this] { imgCopyClick(); });
+    connect(t->imgPaste, &ImageButton::clicked, this, [this] { imgPasteClick(); });
+
+    // Commands that have nothing to act on yet.
+    t->setInactive(t->imgFind, ToolGlyph::Find);
+    t->setInactive(t->imgNext, ToolGlyph::FindNext);
+    t->setInactive(t->imgF9, ToolGlyph::Run);
+    t->setInactive(t->imgPause, ToolGlyph::Pause);
+    t->setInactive(t->imgStep, ToolGlyph::Step);
+    t->setInactive(t->imgF4, ToolGlyph::RunToCursor);
+    t->setInactive(t->imgF5, ToolGlyph::Breakpoint);
+    t->setInactive(t->imgF6, ToolGlyph::SetCursor);
+    t->setInactive(t->imgF2, ToolGlyph::Reset);
+    t->setInactive(t->imgPak, ToolGlyph::Pak);
+
+    clipboard_ = makeSystemClipboard();
+}
+
+bool TfntDodAri::showScript(TreeNode* node) {
+    Memo->setRowCount(0);
+    try {
+        // The class script is read again each time: an edited one must show as it is now.
+        script_->loadScript(node, *catalogue_, nullptr, true, true);
+    } catch (const std::exception& e) {
+        script_->clearScript();
+        script_->rebuildDisplayMap();
+        const QString path = gameText(Catalogue::GetNodePath(node));
+        const QString problem = gameText(e.what());
+        showError(kTitle, problem.contains(path) ? problem : path + QStringLiteral(": ") + problem);
+        return false;
+    }
+    updateHeritagePicture();
+    Memo->resetSelectionState();
+    Memo->setTopIndex(0);
+    Memo->setItemIndex(Memo->rowCount() > 0 ? 0 : -1);
+    refreshDebuggerButtons();
+    Memo->viewport()->update();
+    return true;
+}
+
+void TfntDodAri::updateHeritagePicture() {
+    const char* twin = script_->displayMode == DisplayNoInherited    ? "imgHeritage3"
+                       : script_->displayMode == DisplayInheritedShown ? "imgHeritage2"
+                                                                       : "imgHeritage1";
+    pnlScriptTools->showPicture(pnlScriptTools->imgHeritage, QString::fromLatin1(twin));
+}
+
+void TfntDodAri::imgHeritageClick() {
+    TScriptObj& s = *script_;
+    if (s.displayMode == DisplayNoInherited)
+        return;
+    clearAll();
+    // The same script line stays current across the switch.
+    const int line = s.displayRowToModel(Memo->itemIndex());
+    s.displayMode = s.displayMode == DisplayInheritedShown ? DisplayInheritedHidden : DisplayInheritedShown;
+    s.rebuildDisplayMap();
+    updateHeritagePicture();
+    int row = line >= 0 ? s.modelToDisplayRow(line) : -1;
+    if (row < 0 && Memo->rowCount() > 0)
+        row = 0;
+    Memo->resetSelectionState();
+    Memo->setItemIndex(row);
+    refreshDebuggerButtons();
+    Memo->viewport()->update();
+}
+
+void TfntDodAri::MemoClick() {
+    refreshDebuggerButtons();
+}
+
+void TfntDodAri::refreshDebuggerButtons() {
+    // The debugger's pictures follow the current row once the debugger drives them.
+}
+
+void TfntDodAri::timerBlinkTimer() {
+    if (nbView->currentWidget() != tbScript)
+        return;
+    Memo->editor().caretPhase = !Memo->editor().caretPhase;
+    Memo->redrawRow(-1);
+}
+
+// ---- clipboard ---------------------------------------------------------------------------------
+
+void TfntDodAri::afterScriptEdit() {
+    // The primitives set the row count; the map and the button follow it.
+    script_->rebuildDisplayMap();
+    updateHeritagePicture();
+    refreshDebuggerButtons();
+    Memo->viewport()->update();
+}
+
+void TfntDodAri::imgCutClick() {
+    pnlScriptTools->showPicture(pnlScriptTools->imgCut, QStringLiteral("imgCut2"));
+    QCoreApplication::processEvents();
+    cutSelection(*script_, Memo->editor().selection, *clipboard_);
+    afterScriptEdit();
+    QTimer::singleShot(200, pnlScriptTools->imgCut,
+                       [this] { pnlScriptTools->showPicture(pnlScriptTools->imgCut, QStringLiteral("imgCut1")); });
+}
+
+void TfntDodAri::imgCopyClick() {
+    pnlScriptTools->showPicture(pnlScriptTools->imgCopy, QStringLiteral("imgCopy2"));
+    QCoreApplication::processEvents();
+    copySelection(*script_, Memo->editor().selection, *clipboard_);
+    refreshDebuggerButtons();
+    Memo->viewport()->update();
+    QTimer::singleShot(200, pnlScriptTools->imgCopy,
+                       [this] { pnlScriptTools->showPicture(pnlScriptTools->imgCopy, QStringLiteral("imgCopy1")); });
+}
+
+void TfntDodAri::imgPasteClick() {
+    pnlScriptTools->showPicture(pnlScriptTools->imgPaste, QStringLiteral("imgPaste2"));
+    QCoreApplication::processEvents();
+    pasteClipboard(*script_, Memo->editor().selection, *clipboard_);
+    afterScriptEdit();
+    QTimer::singleShot(200, pnlScriptTools->imgPaste,
+                       [this] { pnlScriptTools->showPicture(pnlScriptTools->imgPaste, QStringLiteral("imgPaste1")); });
+}
+
+// ---- writing the script out --------------------------------------------------------------------
+
+void TfntDodAri::imgSaveClick() {
+    if (script_->scriptPath.empty())
+        return;
+    PressedPicture pressed(pnlScriptTools, pnlScriptTools->imgSave, "imgSave2", "imgSave1");
+    QCoreApplication::processEvents();
+
+    // The dialog opens where the script would lie as a user file, made if missing.
+    QString folder;
+    try {
+        const std::string native = resolveForWrite(catalogue_->gameDir(), folderOf(script_->scriptPath));
+        folder = nativeName(native);
+        if (!QDir().mkpath(folder))
+            folder = nativeName(catalogue_->gameDir());
+    } catch (const std::exception&) {
+        folder = nativeName(catalogue_->gameDir()); // a path the resolver refuses is not offered
+    }
+    const QString proposed = gameText(fileOf(script_->scriptPath));
+    QString file;
+    if (chooseScriptFile) {
+        file = chooseScriptFile(folder, proposed);
+    } else {
+        QFileDialog dialog(this, QStringLiteral("Save to file"), folder, QStringLiteral("Script files (*.asl)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("asl"));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        dialog.selectFile(proposed);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            file = dialog.selectedFiles().constFirst();
+    }
+    if (file.isEmpty())
+        return;
+
+    QFile out(file);
+    const QByteArray bytes = ownText(*script_);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
+        showError(kTitle, QStringLiteral("Cannot save the script to ") + file + QStringLiteral(": ") + out.errorString());
+        return;
+    }
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        showError(kTitle, QStringLiteral("Cannot save the script to ") + file + QStringLiteral(": ") + out.errorString());
+}
+
+void TfntDodAri::imgPakClick() {
+}
+
+} // namespace dodari
