@@ -1,4 +1,5 @@
-// dodari-pak: list, catalogue, read, extract and create the game's archives from the command line.
+// dodari-pak: list, catalogue, read, extract, create and add to the game's archives from the command
+// line.
 // Every command is a thin layer over the archive store, so the viewer and this tool share one
 // behaviour.
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
 #include "archive/extract_all.h"
+#include "archive/pak_entry_writer.h"
 #include "archive/pak_reader.h"
 #include "archive/pak_table_writer.h"
 #include "archive/file_io.h"
@@ -38,6 +40,8 @@ const char* const kUsage =
     "  cat ARCHIVE ENTRY                    the entry's bytes to standard output\n"
     "  extract ARCHIVE... [--to DIR] [--images-as-png]\n"
     "  create OUT.pak DIR [--best] [--raw] [--dict 1024|2048|4096]\n"
+    "  add ARCHIVE ENTRY-PATH FILE          store FILE (imploded) as ENTRY-PATH, replacing an entry of that\n"
+    "                                       path; the previous archive is kept as the .~pak backup\n"
     "  --version\n";
 
 void fail(const std::string& message)
@@ -260,6 +264,24 @@ int cmdCreate(const std::vector<std::string>& args)
     return kExitOk;
 }
 
+int cmdAdd(const std::vector<std::string>& args)
+{
+    for (const auto& arg : args)
+        if (arg.rfind("--", 0) == 0)
+            return usage("add: unknown option " + arg);
+    if (args.size() != 3)
+        return usage("add: give the archive, the entry path in the archive and the file to store");
+    const std::string& archive = args[0];
+    const std::string entryPath = catalogueArgument(args[1]);
+    const std::vector<std::uint8_t> content = readWholeFile(args[2]);
+    StderrProgress progress;
+    const PakWriteResult result = WriteEntryToPak(content, archive, entryPath, &progress);
+    std::fprintf(stderr, "%s %s in %s (%d bytes stored at offset %d)%s\n",
+                 result.replaced ? "replaced" : "added", shown(entryPath).c_str(), archive.c_str(), result.storedSize,
+                 result.offset, result.created ? ", new archive" : (", previous version in " + result.backup).c_str());
+    return kExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -279,6 +301,8 @@ int main(int argc, char** argv)
             return cmdExtract(args);
         if (command == "create")
             return cmdCreate(args);
+        if (command == "add")
+            return cmdAdd(args);
         if (command == "--version") {
             std::printf("dodari-pak %s\n", programVersion().c_str());
             return kExitOk;
