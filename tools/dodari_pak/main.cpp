@@ -275,6 +275,7 @@ int cmdAdd(const std::vector<std::string>& args)
     const std::string entryPath = catalogueArgument(args[1]);
     const std::vector<std::uint8_t> content = readWholeFile(args[2]);
     StderrProgress progress;
+    progress.setCaption(entryPath);
     const PakWriteResult result = WriteEntryToPak(content, archive, entryPath, &progress);
     std::fprintf(stderr, "%s %s in %s (%d bytes stored at offset %d)%s\n",
                  result.replaced ? "replaced" : "added", shown(entryPath).c_str(), archive.c_str(), result.storedSize,
