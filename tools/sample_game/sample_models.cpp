@@ -127,7 +127,7 @@ void addHumanModels(SampleGame& game)
     game.addEntry(kGraph, folder + "TWEAKS\\armor_chest.ftl", humanoid(chest), raw());
 
     BodyStyle leggings = humanStyle();
-    leggings.legWidth = 1.25f;
+    leggings.legWidth = 1.4f;
     leggings.leggings = kTextures + "leggings_chain.jpg";
     leggings.shift = {-30, 10, 5};
     game.addEntry(kGraph, folder + "TWEAKS\\armor_leggings.ftl", humanoid(leggings), dictionary(2048));
@@ -135,7 +135,7 @@ void addHumanModels(SampleGame& game)
     BodyStyle full = humanStyle();
     full.headSize = 1.3f;
     full.chestWidth = 1.25f;
-    full.legWidth = 1.2f;
+    full.legWidth = 1.35f;
     full.skin = kTextures + "helmet_iron.tga";
     full.tunic = kTextures + "armor_steel.bmp";
     full.leggings = kTextures + "leggings_chain.jpg";

@@ -123,12 +123,13 @@ void addHumanScripts(SampleGame& game)
                   }),
                   dictionary(2048));
 
-    // The smith: another head and heavier leggings, a larger build.
+    // The smith: the armour's chest, another head and heavier leggings, a larger build.
     game.addEntry(kData, kHuman + "human_smith_0002\\human_base.asl",
                   crlfText({
                       "// Blacksmith of the old town",
                       "ON INIT {",
                       "  SETNAME [human_smith]",
+                      "  TWEAK UPPER \"armor_chest\"",
                       "  TWEAK HEAD \"helmet_head\"",
                       "  TWEAK LEGS \"armor_leggings\"",
                       "  SETSCALE 115",
