@@ -486,6 +486,11 @@ TEST_F(SampleGameTest, AssetsNamedByScriptCommandsExist)
         }
         return out;
     };
+    auto single = [](std::string name) { // scripts double their backslashes
+        for (std::size_t p; (p = name.find("\\\\")) != std::string::npos;)
+            name.erase(p, 1);
+        return name;
+    };
     int checked = 0;
     for (const std::string& path : entriesEndingIn(".asl", "GRAPH\\obj3d\\interactive")) {
         SCOPED_TRACE(path);
@@ -518,10 +523,13 @@ TEST_F(SampleGameTest, AssetsNamedByScriptCommandsExist)
             } else if (w.size() >= 2 && w[0] == "PLAY") {
                 EXPECT_TRUE(cat().FindNodeByPath("SFX\\" + w[1] + ".wav")) << line.text;
                 ++checked;
+            } else if (w.size() >= 3 && w[0] == "INVENTORY" && w[1] == "ADD") {
+                const std::string item = single(w[2]);
+                EXPECT_TRUE(cat().FindNodeByPath(kItems + item + "[Icon].bmp")) << line.text;
+                EXPECT_TRUE(cat().FindNodeByPath(kItems + item + ".asl")) << line.text;
+                ++checked;
             } else if (w.size() >= 2 && w[0] == "USEMESH") {
-                std::string mesh = w[1];
-                for (std::size_t p; (p = mesh.find("\\\\")) != std::string::npos;)
-                    mesh.erase(p, 1);
+                const std::string mesh = single(w[1]);
                 script.object.meshName = mesh;
                 ASSERT_TRUE(script.loadMesh()) << line.text;
                 EXPECT_TRUE(endsWith(script.object.filePath, mesh)) << script.object.filePath;
