@@ -195,6 +195,7 @@ private:
     // The script part of the dispatch: loads the entry into the script object and fills `Memo`.
     bool showScript(TreeNode* node);
     void afterScriptEdit();
+    void restoreScriptView(const TreeNode* node, int topIndex, int itemIndex);
 
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<CatalogueTreeModel> treeModel_;

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSignalBlocker>
+#include <QTreeView>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,10 +18,17 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/catalogue_tree_model.h"
+#include "app/image_view.h"
+#include "app/info_sheet.h"
 #include "app/main_window.h"
 #include "app/memo_widget.h"
 #include "app/script_tool_panel.h"
+#include "app/view_dispatch.h"
+#include "app/wait_splash.h"
 #include "archive/catalogue.h"
+#include "archive/image_entries.h"
+#include "archive/pak_entry_writer.h"
 #include "platform/cp1252.h"
 #include "platform/path_resolver.h"
 #include "script/script_clipboard.h"
@@ -124,7 +133,6 @@ void TfntDodAri::buildScriptSheet() {
     t->setInactive(t->imgF5, ToolGlyph::Breakpoint);
     t->setInactive(t->imgF6, ToolGlyph::SetCursor);
     t->setInactive(t->imgF2, ToolGlyph::Reset);
-    t->setInactive(t->imgPak, ToolGlyph::Pak);
 
     clipboard_ = makeSystemClipboard();
 }
@@ -277,6 +285,84 @@ void TfntDodAri::imgSaveClick() {
 }
 
 void TfntDodAri::imgPakClick() {
+    const TreeNode* node = script_->scriptNode;
+    if (script_->scriptPath.empty() || !node)
+        return;
+    PressedPicture pressed(pnlScriptTools, pnlScriptTools->imgPak, "imgPak2", "imgPak1");
+    QCoreApplication::processEvents();
+
+    const QString folder = nativeName(catalogue_->gameDir());
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    // The archive that holds the script is proposed: saving there replaces the entry.
+    const QString proposed =
+        node->data && !node->data->archive.empty() ? QFileInfo(nativeName(node->data->archive)).fileName() : QString();
+    QString file;
+    if (choosePakFile) {
+        file = choosePakFile(folder, proposed);
+    } else {
+        QFileDialog dialog(this, QStringLiteral("Save to pak"), folder, QStringLiteral("pak files (*.pak)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("pak"));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        dialog.selectFile(proposed);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            file = dialog.selectedFiles().constFirst();
+    }
+    if (file.isEmpty())
+        return;
+    const std::string archive = QFile::encodeName(file).toStdString();
+
+    // The view is put back as it was after the tree has taken the archive in: the script stays as
+    // edited (a loose copy on disk may differ from what went into the archive).
+    const int top = Memo->topIndex();
+    const int item = Memo->itemIndex();
+    bool reloaded = false;
+    {
+        TfntWait splash;
+        splash.setCaption("Save data");
+        splash.imgGo()->hide();
+        splash.showIfHidden();
+        splash.processEvents();
+        const QByteArray text = ownText(*script_);
+        const std::vector<std::uint8_t> content(text.begin(), text.end());
+        try {
+            WriteEntryToPak(content, archive, script_->scriptPath, &splash);
+            reloaded = true;
+            catalogue_->ReloadPak(archive, &splash);
+        } catch (const std::exception& e) {
+            const QString problem = gameText(e.what());
+            const QString name = QFileInfo(file).fileName();
+            showError(kTitle, problem.contains(name) ? problem : file + QStringLiteral(": ") + problem);
+        }
+    }
+    if (reloaded)
+        restoreScriptView(node, top, item);
+}
+
+void TfntDodAri::restoreScriptView(const TreeNode* node, int topIndex, int itemIndex) {
+    const QModelIndex index = treeModel_->indexOf(node);
+    {
+        // Selected again without a new dispatch, which would read the script back from the disk.
+        const QSignalBlocker quiet(tvDir->selectionModel());
+        tvDir->setCurrentIndex(index);
+    }
+    tvDir->scrollTo(index);
+    tvDir->viewport()->update();
+    infoSheet->showNode(*catalogue_, node);
+    if (const std::string icon = scriptIconPath(script_->scriptPath); !icon.empty() && catalogue_->TreeHasPath(icon)) {
+        try {
+            showBitmap(LoadBmpEntry(*catalogue_, catalogue_->FindTreeNode(icon)));
+        } catch (const std::exception&) {
+            img->clear(); // the dispatch told about it already
+        }
+    }
+    script_->rebuildDisplayMap();
+    updateHeritagePicture();
+    setMemoPosition(topIndex, itemIndex);
+    refreshDebuggerButtons();
+    Memo->viewport()->update();
 }
 
 } // namespace dodari
