@@ -89,9 +89,10 @@ std::set<std::string> namesIn(const fs::path& dir)
 // A file of hand-placed records over a data area of the given bytes (for gaps and overlaps).
 std::vector<std::uint8_t> rawArchive(const std::vector<std::uint8_t>& data, const std::vector<PakRecord>& records)
 {
-    std::vector<std::uint8_t> archive(4, 0);
+    std::vector<std::uint8_t> archive;
+    archive.reserve(4 + data.size());
+    appendLe32(archive, static_cast<std::int32_t>(4 + data.size()));
     archive.insert(archive.end(), data.begin(), data.end());
-    storeLe32(archive, 0, static_cast<std::int32_t>(archive.size()));
     appendPakTable(archive, records);
     return archive;
 }
