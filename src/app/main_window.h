@@ -40,6 +40,13 @@ class TScriptListBox;
 class TScriptObj;
 class TScriptToolPanel;
 class IScriptClipboard;
+class T3DObject;
+class TCamera;
+class TObjectToolBar;
+class TTexProvider;
+class TTexturesPopup;
+struct T3DSheetState;
+struct TMouseShift;
 struct TreeNode;
 
 class TfntDodAri : public QMainWindow {
@@ -175,6 +182,42 @@ public:
     QAction* mnuExtractAll = nullptr;
     QMenu* mnuTeleport = nullptr;
 
+    // ---- The 3D page (main_window_3d.cpp) ----
+    // The shared camera, the texture provider and the object the page shows (the script object's).
+    TCamera& camera() const;
+    TTexProvider& texProvider() const;
+    T3DObject& shownObject() const;
+    // Set by the mouse over the 3D panel and by switching to the 3D page; cleared by the mouse over
+    // the tree and by switching to another page. The wheel moves the camera only while it is set.
+    bool focus3D() const;
+    void pnlOglMouseDown(int x, int y);
+    void pnlOglMouseMove(const TMouseShift& shift, int x, int y);
+    // One wheel notch; returns whether the camera took it.
+    bool FormMouseWheel(bool up);
+    void btn3D_PointClick();
+    void btn3D_WireframeClick();
+    void btn3D_TexturedClick();
+    void btn3D_TextureVertClick();
+    void btnMapsClick();
+    void popoMapsPopup();
+    void mnuPopoMapsClick(const std::string& path);
+    void btn3D_RecenterClick();
+    // The animation box's choice: an animation of the object's table, or "Add animation…".
+    void cbAnimationChange(int index);
+    void btAnimGoClick();
+    void btnPauseClick();
+    void btnNextFrameClick();
+    void Splitter1Moved();
+    void FPSTimerTimer();
+    // Refills `cbAnimation` from the shown object's animation table, "Add animation…" last.
+    void fillAnimationBox();
+    // Replaceable for tests: choosing one of the catalogue's animation entries (empty: cancelled).
+    std::function<std::string(const std::vector<std::string>& paths)> chooseAnimationEntry;
+
+    TObjectToolBar* zap = nullptr; // the same widget as pnlZap
+    TTexturesPopup* popoMaps = nullptr;
+    QTimer* FPSTimer = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -213,6 +256,24 @@ private:
 
     std::unique_ptr<TScriptObj> script_;
     std::unique_ptr<IScriptClipboard> clipboard_;
+
+    // The 3D page (main_window_3d.cpp).
+    void build3DSheet();
+    // The FTL part of the dispatch; true when an object was loaded.
+    bool show3DObject(TreeNode* node);
+    // The script's mesh after a script was loaded; true when one was loaded.
+    bool loadScriptObject();
+    // Before a selection shows something else: no object, no cached textures.
+    void release3DObject();
+    // The 3D duties of a page change.
+    void nbViewChange3D();
+    void aimCameraAtObject();
+    void drawObjectScene(int animationTime);
+    void reportObjectProblems(const std::string& path, const std::vector<std::string>& problems);
+    struct T3DSheetStateDeleter {
+        void operator()(T3DSheetState* state) const; // defined beside the state's type
+    };
+    std::unique_ptr<T3DSheetState, T3DSheetStateDeleter> sheet3D_;
 };
 
 // Text for the message that lists the archives a load could not read, one line per archive.

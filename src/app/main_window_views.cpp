@@ -92,6 +92,7 @@ void TfntDodAri::buildViews() {
             [this](const QPoint& pos) { popoImg->popup(img->mapToGlobal(pos)); });
 
     buildScriptSheet();
+    build3DSheet();
 
     soundView = new TSoundView;
     soundView->setObjectName(QStringLiteral("soundView"));
@@ -192,6 +193,7 @@ void TfntDodAri::showBitmap(QImage picture) {
 void TfntDodAri::tvDirChange(TreeNode* node) {
     // The previous view lets go of what it holds.
     soundView->release();
+    release3DObject();
     if (recording_)
         clearAll(); // a selection made by the user starts a new history
     Memo->setRowCount(0);
@@ -201,6 +203,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     bool showImage = false;
     bool showScript = false;
     bool showSound = false;
+    bool show3D = false;
     QWidget* page = tbDef;
 
     infoSheet->showNode(*catalogue_, node);
@@ -228,6 +231,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
             break;
         showScript = true;
         page = tbScript;
+        show3D = loadScriptObject();
         // The script's picture, when one lies beside it.
         if (const std::string icon = scriptIconPath(Catalogue::GetNodePath(node));
             !icon.empty() && catalogue_->TreeHasPath(icon)) {
@@ -252,8 +256,12 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
         }
         break;
     case ViewKind::Object3D:
+        show3D = show3DObject(node);
+        if (show3D)
+            page = tb3D;
+        break;
     case ViewKind::Level:
-        // Objects and levels show on the 3D page, which has no loader yet: the Info sheet stays.
+        // Levels show on the 3D page, which has no level loader yet: the Info sheet stays.
     case ViewKind::None:
         break;
     }
@@ -261,7 +269,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     setSheetVisible(tbBitmap, showImage);
     setSheetVisible(tbScript, showScript);
     setSheetVisible(tbWav, showSound);
-    setSheetVisible(tb3D, false);
+    setSheetVisible(tb3D, show3D);
     pnlZapLevel->hide();
 
     if (remembered && remembered != tbDef && sheetVisible(remembered))
@@ -272,8 +280,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
 }
 
 void TfntDodAri::nbViewChange() {
-    if (nbView->currentWidget() != tb3D)
-        restoreCaption();
+    nbViewChange3D();
     // The caret blinks only where it can be seen.
     if (nbView->currentWidget() == tbScript)
         timerBlink->start();
