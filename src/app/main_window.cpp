@@ -23,6 +23,7 @@
 #include "app/catalogue_tree_model.h"
 #include "app/gl_panel.h"
 #include "app/navigation_history.h"
+#include "app/script_debug_view.h"
 #include "app/sound_view.h"
 #include "app/wait_splash.h"
 #include "archive/catalogue.h"

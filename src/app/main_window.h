@@ -40,6 +40,8 @@ class TScriptListBox;
 class TScriptObj;
 class TScriptToolPanel;
 class IScriptClipboard;
+class ScriptDebugger;
+class TScriptDebugView;
 class T3DObject;
 class TCamera;
 class TObjectToolBar;
@@ -120,6 +122,7 @@ public:
 
     // The Script sheet (main_window_script.cpp). The script object shown in `Memo`.
     TScriptObj& scriptObj() const { return *script_; }
+    ScriptDebugger& debugger() const { return *debugger_; }
     void MemoClick();
     void timerBlinkTimer();
     void imgHeritageClick();
@@ -256,6 +259,8 @@ private:
 
     std::unique_ptr<TScriptObj> script_;
     std::unique_ptr<IScriptClipboard> clipboard_;
+    std::unique_ptr<TScriptDebugView> debugView_; // outlives the debugger, which reports to it
+    std::unique_ptr<ScriptDebugger> debugger_;
 
     // The 3D page (main_window_3d.cpp).
     void build3DSheet();

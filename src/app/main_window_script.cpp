@@ -23,6 +23,7 @@
 #include "app/info_sheet.h"
 #include "app/main_window.h"
 #include "app/memo_widget.h"
+#include "app/script_debug_view.h"
 #include "app/script_tool_panel.h"
 #include "app/view_dispatch.h"
 #include "app/wait_splash.h"
@@ -32,6 +33,7 @@
 #include "platform/cp1252.h"
 #include "platform/path_resolver.h"
 #include "script/script_clipboard.h"
+#include "script/script_debugger.h"
 #include "script/script_editing.h"
 #include "script/script_obj.h"
 
@@ -126,13 +128,16 @@ void TfntDodAri::buildScriptSheet() {
     // Commands that have nothing to act on yet.
     t->setInactive(t->imgFind, ToolGlyph::Find);
     t->setInactive(t->imgNext, ToolGlyph::FindNext);
-    t->setInactive(t->imgF9, ToolGlyph::Run);
-    t->setInactive(t->imgPause, ToolGlyph::Pause);
-    t->setInactive(t->imgStep, ToolGlyph::Step);
-    t->setInactive(t->imgF4, ToolGlyph::RunToCursor);
-    t->setInactive(t->imgF5, ToolGlyph::Breakpoint);
-    t->setInactive(t->imgF6, ToolGlyph::SetCursor);
-    t->setInactive(t->imgF2, ToolGlyph::Reset);
+
+    debugView_ = std::make_unique<TScriptDebugView>(*this);
+    debugger_ = std::make_unique<ScriptDebugger>(*script_, *debugView_);
+    connect(t->imgF9, &ImageButton::clicked, this, [this] { debugger_->runClicked(); });
+    connect(t->imgPause, &ImageButton::clicked, this, [this] { debugger_->stopClicked(); });
+    connect(t->imgStep, &ImageButton::clicked, this, [this] { debugger_->stepClicked(); });
+    connect(t->imgF4, &ImageButton::clicked, this, [this] { debugger_->runToCursorClicked(); });
+    connect(t->imgF5, &ImageButton::clicked, this, [this] { debugger_->toggleBreakpoint(); });
+    connect(t->imgF6, &ImageButton::clicked, this, [this] { debugger_->setCursorHere(); });
+    connect(t->imgF2, &ImageButton::clicked, this, [this] { debugger_->resetClicked(); });
 
     clipboard_ = makeSystemClipboard();
 }
@@ -150,7 +155,7 @@ bool TfntDodAri::showScript(TreeNode* node) {
         showError(kTitle, problem.contains(path) ? problem : path + QStringLiteral(": ") + problem);
         return false;
     }
-    updateHeritagePicture();
+    debugger_->scriptLoaded();
     Memo->resetSelectionState();
     Memo->setTopIndex(0);
     Memo->setItemIndex(Memo->rowCount() > 0 ? 0 : -1);
@@ -167,21 +172,10 @@ void TfntDodAri::updateHeritagePicture() {
 }
 
 void TfntDodAri::imgHeritageClick() {
-    TScriptObj& s = *script_;
-    if (s.displayMode == DisplayNoInherited)
+    if (script_->displayMode == DisplayNoInherited)
         return;
-    clearAll();
-    // The same script line stays current across the switch.
-    const int line = s.displayRowToModel(Memo->itemIndex());
-    s.displayMode = s.displayMode == DisplayInheritedShown ? DisplayInheritedHidden : DisplayInheritedShown;
-    s.rebuildDisplayMap();
-    updateHeritagePicture();
-    int row = line >= 0 ? s.modelToDisplayRow(line) : -1;
-    if (row < 0 && Memo->rowCount() > 0)
-        row = 0;
     Memo->resetSelectionState();
-    Memo->setItemIndex(row);
-    refreshDebuggerButtons();
+    debugger_->toggleInheritedView();
     Memo->viewport()->update();
 }
 
@@ -190,7 +184,7 @@ void TfntDodAri::MemoClick() {
 }
 
 void TfntDodAri::refreshDebuggerButtons() {
-    // The debugger's pictures follow the current row once the debugger drives them.
+    debugger_->refreshToolbarState();
 }
 
 void TfntDodAri::timerBlinkTimer() {

@@ -263,6 +263,39 @@ TEST_F(ScriptSheet, CopyCutAndPasteGoThroughTheClipboard) {
     EXPECT_EQ(rowsShown(), (std::vector<std::string>{"ON INIT {", "  SETNAME [human]", "  ACCEPT", "}"}));
 }
 
+TEST_F(ScriptSheet, TheDebuggerButtonsStepRunAndStopAtABreakpoint) {
+    select(kHuman); // "ON INIT {", "  SETNAME [human]", "  ACCEPT", "}"
+    TScriptObj& script = w_->scriptObj();
+    EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgF9), QStringLiteral("imgF91"));
+    EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgPause), QStringLiteral("imgPause3"));
+
+    // The first step places the current line on the event header, the next one moves on.
+    click(tools().imgStep);
+    EXPECT_EQ(script.programCounter, 0);
+    click(tools().imgStep);
+    EXPECT_GT(script.programCounter, 0);
+    click(tools().imgF2); // reset
+    EXPECT_EQ(script.programCounter, -1);
+
+    // A breakpoint on the SETNAME line: the button shows it, and a run pauses there.
+    QTest::mouseClick(memo().viewport(), Qt::LeftButton, {}, QPoint(60, 16 + 8));
+    ASSERT_EQ(memo().itemIndex(), 1);
+    EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgF5), QStringLiteral("imgF51"));
+    click(tools().imgF5);
+    EXPECT_TRUE(script.record(1)->breakpoint);
+    EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgF5), QStringLiteral("imgF52"));
+    click(tools().imgF9);
+    EXPECT_EQ(script.programCounter, 1);
+    EXPECT_EQ(memo().itemIndex(), 1);
+    EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgF9), QStringLiteral("imgF91"));
+    // Without the breakpoint the run goes on to the end.
+    click(tools().imgF5);
+    EXPECT_FALSE(script.record(1)->breakpoint);
+    click(tools().imgF9);
+    EXPECT_EQ(script.programCounter, -1);
+    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
+}
+
 TEST_F(ScriptSheet, SaveToFileWritesTheOwnLinesWithCrLf) {
     select(kGuard);
     click(tools().imgHeritage); // shown or not, only the script's own lines are written

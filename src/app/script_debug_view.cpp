@@ -1,0 +1,95 @@
+#include "app/script_debug_view.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "app/main_window.h"
+#include "app/memo_widget.h"
+#include "app/script_tool_panel.h"
+#include "platform/cp1252.h"
+
+namespace dodari {
+
+void TScriptDebugView::processPendingMessages() {
+    QCoreApplication::processEvents();
+}
+
+void TScriptDebugView::repaintList() {
+    w_.Memo->viewport()->update();
+}
+
+void TScriptDebugView::animationAdded(const std::string&) {
+    // The 3D page reads the object's animation table each time it is shown.
+}
+
+void TScriptDebugView::reportProblem(const std::string& message) {
+    w_.showError(QStringLiteral("DodAri Viewer"),
+                 QString::fromStdString(isValidUtf8(message) ? message : utf8FromCp1252(message)));
+}
+
+void TScriptDebugView::showToolbar(const DebuggerToolbar& t) {
+    TScriptToolPanel& p = *w_.pnlScriptTools;
+    using T = DebuggerToolbar;
+    p.showPicture(p.imgF9, t.run == T::Run::Running ? QStringLiteral("imgF92") : QStringLiteral("imgF91"));
+    p.showPicture(p.imgPause, t.pause == T::Pause::Running   ? QStringLiteral("imgPause1")
+                              : t.pause == T::Pause::Pressed ? QStringLiteral("imgPause2")
+                                                             : QStringLiteral("imgPause3"));
+    p.showPicture(p.imgStep, t.step == T::Step::Stepping ? QStringLiteral("imgF82") : QStringLiteral("imgF81"));
+    p.showPicture(p.imgF4, t.runToCursor == T::RunToCursor::Running ? QStringLiteral("imgF42") : QStringLiteral("imgF41"));
+    p.showPicture(p.imgF5, t.breakpoint == T::Breakpoint::Available ? QStringLiteral("imgF51")
+                           : t.breakpoint == T::Breakpoint::Set     ? QStringLiteral("imgF52")
+                                                                    : QStringLiteral("imgF53"));
+    p.showPicture(p.imgF6, t.cursor == T::Cursor::Available ? QStringLiteral("imgF61")
+                           : t.cursor == T::Cursor::Current ? QStringLiteral("imgF62")
+                                                            : QStringLiteral("imgF63"));
+    p.showPicture(p.imgF2, t.reset == T::Reset::Resetting ? QStringLiteral("imgF22") : QStringLiteral("imgF21"));
+    p.showPicture(p.imgHeritage, t.heritage == T::Heritage::Shown  ? QStringLiteral("imgHeritage2")
+                                 : t.heritage == T::Heritage::None ? QStringLiteral("imgHeritage3")
+                                                                   : QStringLiteral("imgHeritage1"));
+}
+
+bool TScriptDebugView::scriptPageActive() const {
+    return w_.nbView->currentWidget() == w_.tbScript;
+}
+
+void TScriptDebugView::activateScriptPage() {
+    w_.nbView->setCurrentWidget(w_.tbScript);
+}
+
+void TScriptDebugView::clearNavigationHistory() {
+    w_.clearAll();
+}
+
+void TScriptDebugView::pause(int milliseconds) {
+    // The window keeps answering while the pressed picture shows.
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+}
+
+void TScriptDebugView::closeHoverPreview() {
+    // The Script sheet has no hover preview yet.
+}
+
+void TScriptDebugView::setCaretBlinking(bool on) {
+    if (on)
+        w_.timerBlink->start();
+    else
+        w_.timerBlink->stop();
+}
+
+void TScriptDebugView::fillAnimationList(const std::vector<std::string>&) {
+    // The 3D page fills its animation box itself when it becomes active.
+}
+
+void TScriptDebugView::setFrameTimer(bool) {
+    // Started and stopped by the 3D page's own page-change duties.
+}
+
+void TScriptDebugView::restoreCaption() {
+    w_.restoreCaption();
+}
+
+} // namespace dodari
