@@ -241,6 +241,28 @@ void BM_ImplodeBest(benchmark::State& state)
 }
 BENCHMARK(BM_ImplodeBest)->Unit(benchmark::kMillisecond);
 
+// Per kind of file: implode speed of one level (0 default, 1 best), to see which kind costs most.
+void BM_ImplodeByKind(benchmark::State& state)
+{
+    static const char* const kinds[] = {"script", "mesh", "bmp", "wav", "random", "zeros"};
+    const std::string kind = kinds[state.range(0)];
+    const auto level = state.range(1) == 0 ? dcl::ImplodeLevel::Default : dcl::ImplodeLevel::Best;
+    state.SetLabel(kind + (state.range(1) == 0 ? " default" : " best"));
+    std::size_t in = 0;
+    for (auto _ : state) {
+        in = 0;
+        for (const auto& f : corpus()) {
+            if (f.kind != kind)
+                continue;
+            in += f.data.size();
+            benchmark::DoNotOptimize(dcl::implodeBuffer(f.data, dcl::CMP_BINARY, 4096, level).size());
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(in));
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_ImplodeByKind)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 // Per kind of file: size of the default level against the optimal parse.
 void BM_SizeByKind(benchmark::State& state)
 {

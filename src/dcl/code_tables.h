@@ -101,14 +101,20 @@ inline constexpr auto kLitDecode = makeDecodeTable<kLitDecodeBits>(kLitCodeLengt
 inline constexpr auto kLenDecode = makeDecodeTable<kLenDecodeBits>(kLenCodeLength, kLenCode, 4);
 inline constexpr auto kDistDecode = makeDecodeTable<kDistDecodeBits>(kDistCodeLength, kDistCode, 8);
 
+// Length symbol of each match length 2..519, looked up once per token by the encoder.
+inline constexpr auto kLengthSymbol = [] {
+    std::array<std::uint8_t, kEndLength + 1> symbols{};
+    for (unsigned length = kMinMatch; length <= kEndLength; ++length) {
+        unsigned s = 15;
+        while (kLenBase[s] > length)
+            --s;
+        symbols[length] = static_cast<std::uint8_t>(s);
+    }
+    return symbols;
+}();
+
 // Length symbol of a match length 2..519.
-constexpr unsigned lengthSymbol(unsigned length)
-{
-    unsigned s = 15;
-    while (kLenBase[s] > length)
-        --s;
-    return s;
-}
+constexpr unsigned lengthSymbol(unsigned length) { return kLengthSymbol[length]; }
 
 // Bits of a whole copy token apart from its distance: flag, length code and extra bits.
 constexpr unsigned lengthTokenBits(unsigned length)

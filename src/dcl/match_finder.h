@@ -22,7 +22,8 @@ struct Interval {
 // Appends to `out` the intervals of lengths 3..maxLen reachable from position i, nearest
 // distance first, and returns their number (at most maxLen - 2). `link(q)` must be valid for
 // every position q from i - dictSize to i + maxLen - 3; maxLen <= kMaxMatch and i + maxLen <= the
-// input size. `maxSteps` bounds the chain nodes visited; with no bound the result is exact.
+// input size. `maxSteps` bounds the chain nodes visited, candidates and nodes passed over alike,
+// so the work per position is bounded whatever the input; with no bound the result is exact.
 template <class Link>
 unsigned findMatches(const std::uint8_t* data, std::size_t i, unsigned maxLen, std::size_t dictSize,
                      const Link& link, unsigned maxSteps, Interval* out)
@@ -56,8 +57,14 @@ unsigned findMatches(const std::uint8_t* data, std::size_t i, unsigned maxLen, s
         // differ from the current bytes before offset longest, so none of them is longer.
         k = longest - 2;
         q = i + k;
-        for (unsigned s = link(q); s != 0 && i + k - (q - s) <= d; s = link(q))
+        // The nodes passed over here count against the same bound: on text the chain of a
+        // common trigram can hold thousands of nearer positions.
+        for (unsigned s = link(q); s != 0 && i + k - (q - s) <= d; s = link(q)) {
+            if (maxSteps == 0)
+                return count;
+            --maxSteps;
             q -= s;
+        }
     }
     return count;
 }

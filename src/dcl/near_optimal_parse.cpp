@@ -21,7 +21,7 @@ namespace dcl::detail {
 namespace {
 
 constexpr unsigned kRing = 8192;          // > dictionary + longest match: links ahead stay valid
-constexpr unsigned kMaxSteps = 16;        // chain nodes visited per position
+constexpr unsigned kMaxSteps = 24;        // chain nodes visited per position
 constexpr unsigned kGreedyLength = 32;    // copies this long are taken without weighing others
 constexpr unsigned kSegment = 2048;       // longest stretch decided at once
 
