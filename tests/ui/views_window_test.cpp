@@ -21,6 +21,8 @@
 #include <memory>
 
 #include "app/app_globals.h"
+#include "platform/cp1252.h"
+#include "script/script_obj.h"
 #include "app/catalogue_tree_model.h"
 #include "app/drag_export.h"
 #include "app/image_view.h"
@@ -129,6 +131,13 @@ protected:
     void TearDown() override { w_.reset(); }
 
     Catalogue& cat() { return w_->catalogue(); }
+    // The shown script's lines, joined by line feeds.
+    QString scriptText() const {
+        std::string text;
+        for (int i = 0; i < w_->scriptObj().lineCount(); ++i)
+            text += w_->scriptObj().lineText(i) + "\n";
+        return QString::fromStdString(dodari::utf8FromCp1252(text));
+    }
     TreeNode* node(const std::string& path) {
         TreeNode* n = cat().FindTreeNode(path);
         EXPECT_NE(n, nullptr) << path;
@@ -209,8 +218,7 @@ TEST_F(WindowOnSampleGame, EachKindOfEntryShowsItsSheetsAndPage) {
     select(kTextures + "stone.jpg");
     EXPECT_EQ(w_->img->picture(), LoadJpegEntry(cat(), node(kTextures + "stone.jpg")));
     select(kDoorScript);
-    EXPECT_EQ(w_->Memo->toPlainText().split('\n').at(1), QStringLiteral("  SET_MATERIAL WOOD"));
-    EXPECT_TRUE(w_->Memo->isReadOnly());
+    EXPECT_EQ(w_->scriptObj().lineText(w_->scriptObj().displayRowToModel(1)), "  SET_MATERIAL WOOD");
     EXPECT_EQ(w_->img->picture().convertToFormat(QImage::Format_RGB888), halfBlack());
 }
 
@@ -397,13 +405,13 @@ TEST_F(WindowOnSampleGame, DeleteUserFileIsOfferedForLooseFilesOnly) {
     const QByteArray previous = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     select(overridden);
-    ASSERT_TRUE(w_->Memo->toPlainText().contains(QStringLiteral("user's edit")));
+    ASSERT_TRUE(scriptText().contains(QStringLiteral("user's edit")));
     w_->mnuDeleteUserFileClick();
     qputenv("XDG_DATA_HOME", previous);
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
     EXPECT_FALSE(resolveExisting(cat().gameDir(), overridden).has_value());
-    EXPECT_FALSE(w_->Memo->toPlainText().contains(QStringLiteral("user's edit")));
-    EXPECT_TRUE(w_->Memo->toPlainText().startsWith(QStringLiteral("// Goblin class script")));
+    EXPECT_FALSE(scriptText().contains(QStringLiteral("user's edit")));
+    EXPECT_TRUE(scriptText().startsWith(QStringLiteral("// Goblin class script")));
     EXPECT_EQ(iconOf(overridden), treeIcon(kIconArchiveEntry).pixmap(16).toImage());
     EXPECT_EQ(QDir(data.filePath("Trash/files")).entryList(QDir::Files).size(), 1);
 
