@@ -28,6 +28,7 @@
 #include "archive/entry_reader.h"
 #include "platform/cp1252.h"
 #include "platform/tick_count.h"
+#include "render3d/bound_texture.h"
 #include "render3d/camera.h"
 #include "render3d/object_renderer.h"
 #include "render3d/t3d_object.h"
@@ -343,6 +344,9 @@ void TfntDodAri::drawObjectScene(int animationTime) {
     if (nbView->currentWidget() != tb3D || !o.loaded)
         return;
     T3DSheetState& s = *sheet3D_;
+    // Qt binds textures of its own in the panel's context between frames (its frame buffer's), so
+    // the remembered binding cannot be trusted from one frame to the next.
+    ForgetBoundTexture();
     s.camera.Apply();
     o.Render(animationTime);
     s.camera.DrawAxes();

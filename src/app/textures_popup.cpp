@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QStyleOption>
 
 #include "archive/catalogue.h"
@@ -50,6 +51,8 @@ public:
         setToolTip(QString::fromStdString(utf8FromCp1252(action->path())));
     }
     QSize sizeHint() const override {
+        if (!action_)
+            return {};
         const QSize s = action_->pixmap().deviceIndependentSize().toSize();
         return {s.width() + 2, s.height() + 2};
     }
@@ -57,6 +60,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (!action_)
+            return;
         QPainter p(this);
         const auto* menu = qobject_cast<QMenu*>(parentWidget());
         const bool active = underMouse() || (menu && menu->activeAction() == action_);
@@ -64,7 +69,7 @@ protected:
         p.drawPixmap(1, 1, action_->pixmap());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+        if (action_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
             if (auto* menu = qobject_cast<QMenu*>(parentWidget()))
                 menu->close();
             action_->trigger();
@@ -77,7 +82,8 @@ protected:
     }
 
 private:
-    TTextureMenuItem* action_;
+    // A refill deletes the items while their old pictures are still on their way out.
+    QPointer<TTextureMenuItem> action_;
 };
 
 } // namespace
