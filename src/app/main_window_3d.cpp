@@ -89,6 +89,9 @@ struct T3DSheetState {
     QObject* input = nullptr;
     std::size_t reportedTextureProblems = 0;
     bool textureReportQueued = false;
+    // The panel's frame count when the frame-rate display last read it: the display counts from
+    // there rather than resetting a counter others read too.
+    std::uint64_t framesSeen = 0;
 
     ~T3DSheetState() {
         delete input; // it reads this state; nothing may reach it once the state is gone
@@ -533,13 +536,14 @@ void TfntDodAri::nbViewChange3D() {
     }
     fillAnimationBox();
     zap->showRenderMode(shownObject().renderMode);
-    pnlOgl->resetFrameCount();
+    sheet3D_->framesSeen = pnlOgl->frameCount();
     FPSTimer->start();
 }
 
 void TfntDodAri::FPSTimerTimer() {
-    const std::uint64_t frames = pnlOgl->frameCount();
-    pnlOgl->resetFrameCount();
+    const std::uint64_t now = pnlOgl->frameCount();
+    const std::uint64_t frames = now >= sheet3D_->framesSeen ? now - sheet3D_->framesSeen : now;
+    sheet3D_->framesSeen = now;
     setWindowTitle(savedCaption() + QStringLiteral(" [") + QString::number(frames * 2) + QStringLiteral(" fps]"));
 }
 
