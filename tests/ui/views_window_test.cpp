@@ -98,10 +98,8 @@ protected:
                 ASSERT_TRUE(QFile::copy(src, dst));
             }
         }
-        // One spelling per folder on disk, as a case-insensitive system would have it: the sample
-        // game spells "GRAPH\obj3d" in two ways, and only one of them is where loose files are looked for.
-        ASSERT_TRUE(QDir().rename(game_.filePath("graph/Obj3D/Interactive"), game_.filePath("graph/obj3d/Interactive")));
-        ASSERT_TRUE(QDir(game_.filePath("graph/Obj3D")).removeRecursively());
+        // The files below go to "graph/obj3d" while the sample game spells it "graph/Obj3D": both
+        // spellings stand on disk, as after a user unpacked files twice, and both are looked in.
         // What the sample game does not hold: a name with two dots, a script icon, a long instance
         // script, a model, a complete and an incomplete level, a long sound, a picture with black.
         const QString tex = game_.filePath("graph/obj3d/textures/");
