@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
+#include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "archive/archive_error.h"
 #include "archive/pak_reader.h"
@@ -65,9 +66,22 @@ std::string fileNameOf(const std::string& nativeFile)
 
 } // namespace
 
-// Directory path (upper-cased, normalised) -> its node, for one load or reload.
+// The directory nodes met during one load or reload, keyed by parent node and upper-cased name,
+// so that finding or making a folder costs one look-up per path component however deep or wide
+// the tree is.
 struct Catalogue::DirList {
     std::unordered_map<std::string, TreeNode*> nodes;
+    // Parents whose directory children, made before this list existed, are in nodes already.
+    std::unordered_set<const TreeNode*> listed;
+
+    static void makeKey(const TreeNode* parent, std::string_view name, std::string& key)
+    {
+        key.resize(sizeof parent + name.size());
+        std::memcpy(key.data(), &parent, sizeof parent);
+        char* out = key.data() + sizeof parent;
+        for (const char c : name)
+            *out++ = upperAscii(c);
+    }
 };
 
 // Tells the views once before and once after a change of the tree's shape, also when an
@@ -86,8 +100,107 @@ struct Catalogue::ResetScope {
     Catalogue& cat;
 };
 
+namespace {
+// The word in front of every node and record block: the arena it came from, or nullptr for the heap.
+constexpr std::size_t kTagSize = 8;
+constexpr std::size_t kArenaBlockSize = 256 * 1024;
+static_assert(alignof(TreeNode) <= kTagSize && alignof(TOrvNode) <= kTagSize);
+} // namespace
+
+NodeArena::~NodeArena()
+{
+    release();
+}
+
+void* NodeArena::allocate(std::size_t size)
+{
+    size = (size + kTagSize - 1) & ~(kTagSize - 1);
+    if (size > left_) {
+        const std::size_t blockSize = std::max(size, kArenaBlockSize);
+        blocks_.reserve(blocks_.size() + 1);
+        next_ = static_cast<char*>(::operator new(blockSize));
+        blocks_.push_back(next_);
+        left_ = blockSize;
+    }
+    void* p = next_;
+    next_ += size;
+    left_ -= size;
+    return p;
+}
+
+void NodeArena::release()
+{
+    for (void* block : blocks_)
+        ::operator delete(block);
+    blocks_.clear();
+    next_ = nullptr;
+    left_ = 0;
+}
+
+void* NodeArena::allocateTagged(std::size_t size, NodeArena* arena)
+{
+    char* block = static_cast<char*>(arena ? arena->allocate(size + kTagSize) : ::operator new(size + kTagSize));
+    std::memcpy(block, &arena, sizeof arena);
+    return block + kTagSize;
+}
+
+void NodeArena::freeTagged(void* p) noexcept
+{
+    if (p == nullptr)
+        return;
+    char* block = static_cast<char*>(p) - kTagSize;
+    NodeArena* arena = nullptr;
+    std::memcpy(&arena, block, sizeof arena);
+    if (arena == nullptr)
+        ::operator delete(block);
+}
+
+void* TOrvNode::operator new(std::size_t size)
+{
+    return NodeArena::allocateTagged(size, nullptr);
+}
+
+void* TOrvNode::operator new(std::size_t size, NodeArena& arena)
+{
+    return NodeArena::allocateTagged(size, &arena);
+}
+
+void TOrvNode::operator delete(void* p) noexcept
+{
+    NodeArena::freeTagged(p);
+}
+
+void TOrvNode::operator delete(void* p, NodeArena&) noexcept
+{
+    NodeArena::freeTagged(p);
+}
+
+void* TreeNode::operator new(std::size_t size)
+{
+    return NodeArena::allocateTagged(size, nullptr);
+}
+
+void* TreeNode::operator new(std::size_t size, NodeArena& arena)
+{
+    return NodeArena::allocateTagged(size, &arena);
+}
+
+void TreeNode::operator delete(void* p) noexcept
+{
+    NodeArena::freeTagged(p);
+}
+
+void TreeNode::operator delete(void* p, NodeArena&) noexcept
+{
+    NodeArena::freeTagged(p);
+}
+
 Catalogue::Catalogue() = default;
-Catalogue::~Catalogue() = default;
+
+Catalogue::~Catalogue()
+{
+    destroyTree();
+}
 
 std::size_t Catalogue::nodeCount() const
 {
@@ -101,22 +214,37 @@ Catalogue::DirList& Catalogue::dirList()
     return *dirs_;
 }
 
+// Frees the nodes one at a time: left to the node destructors, an archive with a folder path
+// thousands of levels deep would recurse once per level and run out of stack.
+void Catalogue::destroyTree()
+{
+    std::vector<std::unique_ptr<TreeNode>> pending = std::move(roots_);
+    roots_.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<TreeNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->children)
+            pending.push_back(std::move(child));
+    }
+    arena_.release();
+}
+
 void Catalogue::clearTree()
 {
-    roots_.clear();
-    nodeCount_ = 0;
     index_.clear();
     dirs_.reset();
+    destroyTree();
+    nodeCount_ = 0;
     lastUpdated_ = nullptr;
 }
 
-TreeNode* Catalogue::addChild(TreeNode* parent, std::string text, std::unique_ptr<TOrvNode> data)
+TreeNode* Catalogue::addChild(TreeNode* parent, std::string_view text, std::unique_ptr<TOrvNode> data)
 {
-    auto node = std::make_unique<TreeNode>();
-    node->text = std::move(text);
+    auto& siblings = parent ? parent->children : roots_;
+    std::unique_ptr<TreeNode> node(new (arena_) TreeNode);
+    node->text.assign(text);
     node->parent = parent;
     node->data = std::move(data);
-    auto& siblings = parent ? parent->children : roots_;
     node->row = static_cast<int>(siblings.size());
     siblings.push_back(std::move(node));
     ++nodeCount_;
@@ -130,29 +258,68 @@ bool Catalogue::treeLess(const TreeNode& a, const TreeNode& b)
     if (aDir != bDir)
         return aDir;
     const std::size_t n = std::min(a.text.size(), b.text.size());
+    const char* pa = a.text.data();
+    const char* pb = b.text.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(upperAscii(a.text[i]));
-        const auto cb = static_cast<unsigned char>(upperAscii(b.text[i]));
+        // Equal bytes are equal upper-cased: only a difference needs the case rule.
+        if (pa[i] == pb[i])
+            continue;
+        const auto ca = static_cast<unsigned char>(upperAscii(pa[i]));
+        const auto cb = static_cast<unsigned char>(upperAscii(pb[i]));
         if (ca != cb)
             return ca < cb;
     }
     return a.text.size() < b.text.size();
 }
 
+namespace {
+
+// Sorts one level of the tree, keeping the arrival order of equal names.
+void sortLevel(std::vector<std::unique_ptr<TreeNode>>& nodes)
+{
+    auto less = [](const std::unique_ptr<TreeNode>& a, const std::unique_ptr<TreeNode>& b) {
+        return Catalogue::treeLess(*a, *b);
+    };
+    // Archives list their folders in order already; only an unsorted level pays for a sort.
+    if (std::is_sorted(nodes.begin(), nodes.end(), less))
+        return;
+    // A folder merged from a few archives is a handful of sorted runs: insertion sort is quick on
+    // it and needs no buffer.
+    constexpr std::size_t kInsertionSortLimit = 48;
+    if (nodes.size() > kInsertionSortLimit) {
+        std::stable_sort(nodes.begin(), nodes.end(), less);
+        return;
+    }
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        if (!less(nodes[i], nodes[i - 1]))
+            continue;
+        std::unique_ptr<TreeNode> moving = std::move(nodes[i]);
+        std::size_t j = i;
+        do {
+            nodes[j] = std::move(nodes[j - 1]);
+            --j;
+        } while (j > 0 && less(moving, nodes[j - 1]));
+        nodes[j] = std::move(moving);
+    }
+}
+
+} // namespace
+
+// Level by level with a list of pending levels instead of recursion, so that the depth of the
+// tree never reaches the stack.
 void Catalogue::sortTree()
 {
-    auto sortLevel = [](std::vector<std::unique_ptr<TreeNode>>& nodes, auto& self) -> void {
-        auto less = [](const auto& a, const auto& b) { return treeLess(*a, *b); };
-        // Archives list their folders in order already; only an unsorted level pays for a sort.
-        if (!std::is_sorted(nodes.begin(), nodes.end(), less))
-            std::stable_sort(nodes.begin(), nodes.end(), less);
+    std::vector<std::vector<std::unique_ptr<TreeNode>>*> pending{&roots_};
+    while (!pending.empty()) {
+        auto& nodes = *pending.back();
+        pending.pop_back();
+        sortLevel(nodes);
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             nodes[i]->row = static_cast<int>(i);
             if (!nodes[i]->children.empty())
-                self(nodes[i]->children, self);
+                pending.push_back(&nodes[i]->children);
         }
-    };
-    sortLevel(roots_, sortLevel);
+    }
 }
 
 // Walks the tree by the components of path. Intermediate components match directory nodes by
@@ -232,43 +399,44 @@ std::string Catalogue::DropParentDir(const std::string& path)
     return path.substr(0, previous) + path.substr(last);
 }
 
-TreeNode* Catalogue::ForceDirNode(const std::string& dirPath)
+TreeNode* Catalogue::ForceDirNode(std::string_view dirPath)
 {
-    // Normalise the separators but keep the spelling: the node text shows it.
-    std::string path;
-    path.reserve(dirPath.size());
-    for (char c : dirPath) {
-        if (c == '\\' && (path.empty() || path.back() == '\\'))
-            continue;
-        path.push_back(c);
-    }
-    while (!path.empty() && path.back() == '\\')
-        path.pop_back();
-    if (path.empty())
-        return nullptr;
-
     DirList& list = dirList();
-    std::string key = asciiUpper(path);
-    if (auto it = list.nodes.find(key); it != list.nodes.end())
-        return it->second;
-
-    // A directory the tree already holds (from an earlier load, a reload, or another spelling)
-    // is reused, never created twice.
-    TreeNode* node = loading_ ? nullptr : walk(path, false, true);
-    if (node == nullptr) {
-        const auto sep = path.rfind('\\');
-        if (sep != std::string::npos) {
-            TreeNode* parent = ForceDirNode(path.substr(0, sep));
-            node = addChild(parent, path.substr(sep + 1), nullptr);
-        } else {
-            node = addChild(nullptr, path, nullptr);
+    TreeNode* parent = nullptr;
+    std::size_t start = 0;
+    while (start < dirPath.size()) {
+        // Empty components (doubled, leading or trailing '\') name no folder.
+        auto sep = dirPath.find('\\', start);
+        if (sep == std::string_view::npos)
+            sep = dirPath.size();
+        const std::string_view name = dirPath.substr(start, sep - start);
+        start = sep + 1;
+        if (name.empty())
+            continue;
+        // A folder the tree already holds (from an earlier load, a reload, or another spelling)
+        // is reused, never made twice. In a fresh load every folder passes through here, so the
+        // list knows them all; otherwise a parent's existing folders join the list on first use.
+        if (!loading_ && list.listed.insert(parent).second) {
+            for (const auto& child : parent ? parent->children : roots_) {
+                if (child->isEntry())
+                    continue;
+                DirList::makeKey(parent, child->text, dirKeyBuffer_);
+                list.nodes.emplace(dirKeyBuffer_, child.get()); // the first of equal names wins
+            }
         }
+        DirList::makeKey(parent, name, dirKeyBuffer_);
+        auto it = list.nodes.find(dirKeyBuffer_);
+        if (it == list.nodes.end()) {
+            // Normalise the separators but keep the spelling: the node text shows it.
+            TreeNode* node = addChild(parent, name, nullptr);
+            it = list.nodes.emplace(dirKeyBuffer_, node).first;
+        }
+        parent = it->second;
     }
-    list.nodes.emplace(std::move(key), node);
-    return node;
+    return parent;
 }
 
-TreeNode* Catalogue::AddEntryNode(const std::string& name, const std::string& archiveFile, TreeNode* dirNode,
+TreeNode* Catalogue::AddEntryNode(std::string_view name, const std::string& archiveFile, TreeNode* dirNode,
                                   std::int32_t offset, std::int32_t flags, std::int32_t uncompressedSize,
                                   std::int32_t storedSize)
 {
@@ -289,7 +457,7 @@ TreeNode* Catalogue::AddEntryNode(const std::string& name, const std::string& ar
             }
         }
     }
-    auto rec = std::make_unique<TOrvNode>();
+    std::unique_ptr<TOrvNode> rec(new (arena_) TOrvNode);
     rec->archive = archiveFile;
     rec->offset = offset;
     rec->flags = flags;
@@ -357,7 +525,7 @@ void Catalogue::scanUserData(const std::string& nativeDir, const std::string& re
         if (TreeHasPath(path))
             continue; // the archive entry stands for it; reading the entry takes the loose file
         TreeNode* dirNode = ForceDirNode(relDir);
-        TreeNode* node = addChild(dirNode, item.name, std::make_unique<TOrvNode>());
+        TreeNode* node = addChild(dirNode, item.name, std::unique_ptr<TOrvNode>(new (arena_) TOrvNode));
         index_.add(path, node);
     }
 }

@@ -5,6 +5,7 @@
 //
 // Paths inside the catalogue are Windows-1252 byte strings with '\' as separator, relative to the
 // game directory. Only the platform layer turns them into native paths.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,34 @@
 
 namespace dodari {
 
+// Storage for the nodes and records of one catalogue: small blocks cut from a few large ones and
+// given back all at once when the tree is cleared. A catalogue holds tens of thousands of nodes;
+// with a heap block for each, loading and freeing the tree was mostly the allocator's work.
+class NodeArena {
+public:
+    NodeArena() = default;
+    ~NodeArena();
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+
+    // size bytes aligned for any node or record.
+    void* allocate(std::size_t size);
+    // Gives every block back; whatever was made in the arena must be destroyed before.
+    void release();
+
+    // Nodes and records the catalogue makes come from its arena (new (arena) T); deleting one, as
+    // the owning unique_ptr does, runs its destructor and leaves the memory to the arena. Made with
+    // plain new they come from the heap and go back to it. A word in front of each block tells
+    // which.
+    static void* allocateTagged(std::size_t size, NodeArena* arena);
+    static void freeTagged(void* p) noexcept;
+
+private:
+    std::vector<void*> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
 // The catalogue record of an entry node. In the archive writer's record list the archive field
 // holds the record's name instead and fileCount a directory record's file count.
 struct TOrvNode {
@@ -26,9 +55,16 @@ struct TOrvNode {
     std::int32_t flags = 0;
     std::int32_t uncompressedSize = 0;
     std::int32_t storedSize = 0;
+
+    // Made by the catalogue in its arena; see NodeArena.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, NodeArena& arena);
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, NodeArena& arena) noexcept;
 };
 
-// One node of the tree: a directory (no record) or an entry (owns its record).
+// One node of the tree: a directory (no record) or an entry (owns its record). Nodes and records
+// live as long as the load that made them: clearing the tree frees them all.
 struct TreeNode {
     std::string text;                                // one path component, as spelled in the source
     TreeNode* parent = nullptr;                      // nullptr for root-level nodes
@@ -37,6 +73,12 @@ struct TreeNode {
     int row = 0;                                     // index in the parent's (or root list's) children
 
     bool isEntry() const { return data != nullptr; }
+
+    // Made by the catalogue in its arena; see NodeArena.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, NodeArena& arena);
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, NodeArena& arena) noexcept;
 };
 
 // One archive that could not be read during a load, and why.
@@ -86,8 +128,8 @@ public:
     static std::string DropParentDir(const std::string& path);
 
     // Used by the archive reader while it walks a table (and by tests).
-    TreeNode* ForceDirNode(const std::string& dirPath);
-    TreeNode* AddEntryNode(const std::string& name, const std::string& archiveFile, TreeNode* dirNode,
+    TreeNode* ForceDirNode(std::string_view dirPath);
+    TreeNode* AddEntryNode(std::string_view name, const std::string& archiveFile, TreeNode* dirNode,
                            std::int32_t offset, std::int32_t flags, std::int32_t uncompressedSize,
                            std::int32_t storedSize);
     PathIndex& pathIndex() { return index_; }
@@ -108,7 +150,8 @@ private:
     struct DirList; // the directory-node list of one load or reload
     struct ResetScope;
     void clearTree();
-    TreeNode* addChild(TreeNode* parent, std::string text, std::unique_ptr<TOrvNode> data);
+    void destroyTree();
+    TreeNode* addChild(TreeNode* parent, std::string_view text, std::unique_ptr<TOrvNode> data);
     TreeNode* walk(std::string_view path, bool stemLast, bool directoriesOnly) const;
     void loadArchiveList(const std::vector<std::string>& archiveFiles, IProgress* progress,
                          std::vector<ArchiveFailure>& failures);
@@ -117,6 +160,7 @@ private:
     DirList& dirList();
 
     std::string gameDir_;
+    NodeArena arena_; // declared before the tree: the nodes are destroyed before their storage
     std::vector<std::unique_ptr<TreeNode>> roots_;
     std::size_t nodeCount_ = 0;
     PathIndex index_;
@@ -125,6 +169,7 @@ private:
     std::unique_ptr<DirList> dirs_;
     TreeNode* lastUpdated_ = nullptr;
     std::string keyBuffer_;
+    std::string dirKeyBuffer_;
 };
 
 } // namespace dodari

@@ -14,19 +14,44 @@
 
 namespace dodari {
 
-bool isIgnoredEntryName(const std::string& name)
+namespace {
+
+bool ignoredName(std::string_view name)
 {
     const auto dot = name.rfind('.');
-    if (dot == std::string::npos)
+    if (dot == std::string_view::npos || name.size() - dot != 4)
         return false;
-    const std::string ext = asciiUpper(std::string_view(name).substr(dot));
-    return ext == ".DOC" || ext == ".OLD";
+    char ext[3];
+    for (int i = 0; i < 3; ++i)
+        ext[i] = asciiUpperChar(name[dot + 1 + static_cast<std::size_t>(i)]);
+    const std::string_view upper(ext, 3);
+    return upper == "DOC" || upper == "OLD";
+}
+
+} // namespace
+
+bool isIgnoredEntryName(const std::string& name)
+{
+    return ignoredName(name);
 }
 
 namespace {
 
+// A decoded record whose name still points into the table bytes: the catalogue copies only what
+// it keeps.
+struct RecordView {
+    std::string_view name;
+    bool isDirectory = false;
+    std::int32_t fileCount = 0;
+    std::int32_t offset = 0;
+    std::int32_t flags = 0;
+    std::int32_t uncompressedSize = 0;
+    std::int32_t storedSize = 0;
+    std::uint32_t tableEnd = 0;
+};
+
 // Reads a zero-terminated name starting at pos; pos moves past the zero byte.
-std::string readName(std::span<const std::uint8_t> table, std::size_t& pos, const std::string& archiveName,
+std::string_view readName(std::span<const std::uint8_t> table, std::size_t& pos, const std::string& archiveName,
                      const char* what)
 {
     const auto* begin = table.data() + pos;
@@ -34,7 +59,7 @@ std::string readName(std::span<const std::uint8_t> table, std::size_t& pos, cons
     if (zero == nullptr)
         throw ArchiveError(archiveName, std::string("damaged directory table: ") + what + " at table byte " +
                                             std::to_string(pos) + " runs past the end of the table");
-    std::string name(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(zero - begin));
+    const std::string_view name(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(zero - begin));
     pos += name.size() + 1;
     return name;
 }
@@ -69,25 +94,26 @@ void checkTableSize(std::int32_t t, std::int32_t s, std::uint64_t fileSize, cons
 
 } // namespace
 
-std::vector<PakRecord> decodePakTable(std::span<const std::uint8_t> table, const std::string& archiveName)
+namespace {
+
+std::vector<RecordView> decodeTableViews(std::span<const std::uint8_t> table, const std::string& archiveName)
 {
-    std::vector<PakRecord> records;
+    std::vector<RecordView> records;
     records.reserve(table.size() / 24); // a typical record is a little longer than its 17 fixed bytes
     const auto size = static_cast<std::int64_t>(table.size());
     std::size_t pos = 0;
     // Five bytes (an empty path and a count) is the smallest directory record.
     while (static_cast<std::int64_t>(pos) < size - 5) {
-        PakRecord dir;
+        RecordView dir;
         dir.isDirectory = true;
         dir.name = readName(table, pos, archiveName, "directory name");
         requireBytes(table, pos, 4, archiveName, "file count");
         dir.fileCount = readLe32(table, pos);
         pos += 4;
         const std::size_t dirIndex = records.size();
-        records.push_back(std::move(dir));
-        const std::int32_t count = records[dirIndex].fileCount;
-        for (std::int32_t i = 0; i < count; ++i) {
-            PakRecord file;
+        records.push_back(dir);
+        for (std::int32_t i = 0; i < dir.fileCount; ++i) {
+            RecordView file;
             file.name = readName(table, pos, archiveName, "file name");
             requireBytes(table, pos, 16, archiveName, "file record");
             file.offset = readLe32(table, pos);
@@ -95,29 +121,58 @@ std::vector<PakRecord> decodePakTable(std::span<const std::uint8_t> table, const
             file.uncompressedSize = readLe32(table, pos + 8);
             file.storedSize = readLe32(table, pos + 12);
             pos += 16;
-            records.push_back(std::move(file));
+            records.push_back(file);
         }
         records[dirIndex].tableEnd = static_cast<std::uint32_t>(pos);
     }
     return records;
 }
 
-PakTable readPakTable(const std::string& archiveFile)
+// Reads the table's place and size and the unscrambled table bytes of an archive file.
+std::vector<std::uint8_t> readTableBytes(const std::string& archiveFile, PakTable& place)
 {
     InputFile file(archiveFile);
     std::uint8_t word[4];
     if (file.size() < 8)
         throw ArchiveError(archiveFile, "not an archive: only " + std::to_string(file.size()) + " bytes long");
     file.readAt(0, word);
-    PakTable result;
-    result.tableOffset = readLe32(word, 0);
-    checkTablePlace(result.tableOffset, file.size(), archiveFile);
-    file.readAt(static_cast<std::uint64_t>(result.tableOffset), word);
-    result.tableSize = readLe32(word, 0);
-    checkTableSize(result.tableOffset, result.tableSize, file.size(), archiveFile);
-    std::vector<std::uint8_t> table(static_cast<std::size_t>(result.tableSize));
-    file.readAt(static_cast<std::uint64_t>(result.tableOffset) + 4, table);
+    place.tableOffset = readLe32(word, 0);
+    checkTablePlace(place.tableOffset, file.size(), archiveFile);
+    file.readAt(static_cast<std::uint64_t>(place.tableOffset), word);
+    place.tableSize = readLe32(word, 0);
+    checkTableSize(place.tableOffset, place.tableSize, file.size(), archiveFile);
+    std::vector<std::uint8_t> table(static_cast<std::size_t>(place.tableSize));
+    file.readAt(static_cast<std::uint64_t>(place.tableOffset) + 4, table);
     scramblePakTable(table);
+    return table;
+}
+
+} // namespace
+
+std::vector<PakRecord> decodePakTable(std::span<const std::uint8_t> table, const std::string& archiveName)
+{
+    const std::vector<RecordView> views = decodeTableViews(table, archiveName);
+    std::vector<PakRecord> records;
+    records.reserve(views.size());
+    for (const RecordView& v : views) {
+        PakRecord rec;
+        rec.isDirectory = v.isDirectory;
+        rec.name.assign(v.name);
+        rec.fileCount = v.isDirectory ? v.fileCount : 0;
+        rec.offset = v.offset;
+        rec.flags = v.flags;
+        rec.uncompressedSize = v.uncompressedSize;
+        rec.storedSize = v.storedSize;
+        rec.tableEnd = v.tableEnd;
+        records.push_back(std::move(rec));
+    }
+    return records;
+}
+
+PakTable readPakTable(const std::string& archiveFile)
+{
+    PakTable result;
+    const std::vector<std::uint8_t> table = readTableBytes(archiveFile, result);
     result.records = decodePakTable(table, archiveFile);
     return result;
 }
@@ -140,35 +195,41 @@ PakTable readPakTableFromMemory(std::span<const std::uint8_t> archive, const std
 
 void ReadPakDirectory(const std::string& archiveFile, Catalogue& catalogue, IProgress* progress)
 {
-    const PakTable table = readPakTable(archiveFile);
+    PakTable place;
+    const std::vector<std::uint8_t> table = readTableBytes(archiveFile, place);
+    // Decoded completely first: a damaged table adds nothing to the catalogue.
+    const std::vector<RecordView> records = decodeTableViews(table, archiveFile);
     if (progress)
-        progress->setMaximum(std::max(0, table.tableSize - 5));
+        progress->setMaximum(std::max(0, place.tableSize - 5));
     std::size_t files = 0;
-    for (const auto& rec : table.records)
+    for (const auto& rec : records)
         files += rec.isDirectory ? 0 : 1;
-    catalogue.pathIndex().reserve(catalogue.pathIndex().size() + files);
+    PathIndex& index = catalogue.pathIndex();
+    index.reserve(index.size() + files);
     TreeNode* dirNode = nullptr;
     std::string dirPath;
-    std::string fullPath;
+    // The index key of the current folder, ending in '\', followed by the current entry's part.
+    std::string key;
+    std::size_t dirKeyLength = 0;
     std::uint32_t dirEnd = 0;
-    const auto& records = table.records;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const PakRecord& rec = records[i];
+        const RecordView& rec = records[i];
         if (rec.isDirectory) {
-            dirPath = rec.name;
-            dirNode = catalogue.ForceDirNode(dirPath);
+            dirNode = catalogue.ForceDirNode(rec.name);
+            dirPath.assign(rec.name);
             if (!dirPath.empty() && dirPath.back() != '\\')
                 dirPath += '\\';
-        } else if (!isIgnoredEntryName(rec.name)) {
+            PathIndex::makeKeyInto(dirPath, key);
+            dirKeyLength = key.size();
+            dirEnd = rec.tableEnd;
+        } else if (!ignoredName(rec.name)) {
             TreeNode* node = catalogue.AddEntryNode(rec.name, archiveFile, dirNode, rec.offset, rec.flags,
                                                     rec.uncompressedSize, rec.storedSize);
             if (node == nullptr)
                 node = catalogue.lastUpdatedEntry();
-            fullPath.assign(dirPath).append(rec.name);
-            catalogue.pathIndex().add(fullPath, node);
+            PathIndex::appendKeyInto(rec.name, key, dirKeyLength);
+            index.addKey(key, node);
         }
-        if (rec.isDirectory)
-            dirEnd = rec.tableEnd;
         const bool lastOfDirectory = i + 1 == records.size() || records[i + 1].isDirectory;
         if (progress && lastOfDirectory)
             progress->setPosition(static_cast<int>(dirEnd));

@@ -13,31 +13,60 @@ inline char upperAscii(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Eight bytes a step: keys are long paths, and every load and look-up hashes one.
 inline std::uint64_t hashKey(std::string_view key)
 {
-    return std::hash<std::string_view>{}(key);
+    const char* p = key.data();
+    std::size_t n = key.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    while (n >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+        p += 8;
+        n -= 8;
+    }
+    if (n > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, n);
+        h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
+    }
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return h;
 }
 } // namespace
 
 void PathIndex::makeKeyInto(std::string_view path, std::string& key)
 {
-    key.clear();
-    key.reserve(path.size());
-    std::size_t lastSep = std::string::npos;
+    appendKeyInto(path, key, 0);
+}
+
+void PathIndex::appendKeyInto(std::string_view tail, std::string& key, std::size_t prefixLength)
+{
+    // Written through a pointer into a buffer sized for the worst case: one bounds check per key,
+    // not one per byte.
+    key.resize(prefixLength + tail.size());
+    char* out = key.data();
+    std::size_t n = prefixLength;
+    std::size_t lastSep = prefixLength > 0 ? prefixLength - 1 : std::string::npos;
     std::size_t lastDot = std::string::npos;
-    for (char c : path) {
+    for (const char c : tail) {
         if (c == '\\') {
-            if (!key.empty() && key.back() == '\\')
+            if (n > 0 && out[n - 1] == '\\')
                 continue;
-            lastSep = key.size();
+            lastSep = n;
         } else if (c == '.') {
-            lastDot = key.size();
+            lastDot = n;
         }
-        key.push_back(upperAscii(c));
+        out[n++] = upperAscii(c);
     }
     // Only a dot inside the last component starts an extension.
     if (lastDot != std::string::npos && (lastSep == std::string::npos || lastDot > lastSep))
-        key.resize(lastDot);
+        n = lastDot;
+    key.resize(n);
 }
 
 std::string PathIndex::makeKey(std::string_view path)
@@ -108,18 +137,23 @@ void PathIndex::rehash(std::size_t slotCount)
 void PathIndex::add(std::string_view path, TreeNode* node)
 {
     makeKeyInto(path, scratch_);
+    addKey(scratch_, node);
+}
+
+void PathIndex::addKey(std::string_view key, TreeNode* node)
+{
     if ((used_ + 1) * 2 > slots_.size())
         grow();
-    const std::uint64_t hash = hashKey(scratch_);
-    Slot* slot = findSlot(scratch_, hash);
+    const std::uint64_t hash = hashKey(key);
+    Slot* slot = findSlot(key, hash);
     if (slot->keyLength == kEmpty) {
-        if (arena_.size() + scratch_.size() > 0xFFFFFFF0u)
+        if (arena_.size() + key.size() > 0xFFFFFFF0u)
             throw std::length_error("path index full");
         slot->hash = hash;
         slot->node = node;
         slot->keyOffset = static_cast<std::uint32_t>(arena_.size());
-        slot->keyLength = static_cast<std::uint32_t>(scratch_.size());
-        arena_ += scratch_;
+        slot->keyLength = static_cast<std::uint32_t>(key.size());
+        arena_.append(key);
         ++used_;
         return;
     }

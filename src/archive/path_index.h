@@ -23,12 +23,18 @@ public:
     static std::string makeKey(std::string_view path);
     // The same into a reused buffer (no allocation once the buffer is large enough).
     static void makeKeyInto(std::string_view path, std::string& key);
+    // Builds the key of prefix + tail where key already holds the first prefixLength bytes of
+    // makeKey(prefix) for a prefix that is empty or ends in '\'. A reader that files many names
+    // under one folder makes the folder's part of the key once.
+    static void appendKeyInto(std::string_view tail, std::string& key, std::size_t prefixLength);
 
     void clear();
     // Makes room for this many keys in all, so a load does not grow the table step by step.
     void reserve(std::size_t keys);
     // key is a catalogue path in any spelling; it goes through makeKey.
     void add(std::string_view path, TreeNode* node);
+    // The same for a key already built by makeKey or appendKeyInto.
+    void addKey(std::string_view key, TreeNode* node);
     // Looks up a key built by makeKey. nullopt: unknown; a null node: a remembered failure.
     std::optional<TreeNode*> find(std::string_view key) const;
 
