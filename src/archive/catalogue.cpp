@@ -71,6 +71,9 @@ std::string fileNameOf(const std::string& nativeFile)
 // the tree is.
 struct Catalogue::DirList {
     std::unordered_map<std::string, TreeNode*> nodes;
+    // Whole paths asked for before, upper-cased as given: archives repeat each other's folders,
+    // and one look-up of the whole path is cheaper than one per component.
+    std::unordered_map<std::string, TreeNode*> paths;
     // Parents whose directory children, made before this list existed, are in nodes already.
     std::unordered_set<const TreeNode*> listed;
 
@@ -290,16 +293,14 @@ void sortLevel(std::vector<std::unique_ptr<TreeNode>>& nodes)
         std::stable_sort(nodes.begin(), nodes.end(), less);
         return;
     }
-    for (std::size_t i = 1; i < nodes.size(); ++i) {
-        if (!less(nodes[i], nodes[i - 1]))
+    for (auto it = nodes.begin() + 1; it != nodes.end(); ++it) {
+        if (!less(*it, *(it - 1)))
             continue;
-        std::unique_ptr<TreeNode> moving = std::move(nodes[i]);
-        std::size_t j = i;
-        do {
-            nodes[j] = std::move(nodes[j - 1]);
-            --j;
-        } while (j > 0 && less(moving, nodes[j - 1]));
-        nodes[j] = std::move(moving);
+        // After every equal name already placed: the sort keeps arrival order.
+        const auto place = std::upper_bound(nodes.begin(), it, *it, less);
+        std::unique_ptr<TreeNode> moving = std::move(*it);
+        std::move_backward(place, it, it + 1);
+        *place = std::move(moving);
     }
 }
 
@@ -402,6 +403,10 @@ std::string Catalogue::DropParentDir(const std::string& path)
 TreeNode* Catalogue::ForceDirNode(std::string_view dirPath)
 {
     DirList& list = dirList();
+    pathKeyBuffer_.resize(dirPath.size());
+    std::transform(dirPath.begin(), dirPath.end(), pathKeyBuffer_.begin(), upperAscii);
+    if (auto known = list.paths.find(pathKeyBuffer_); known != list.paths.end())
+        return known->second;
     TreeNode* parent = nullptr;
     std::size_t start = 0;
     while (start < dirPath.size()) {
@@ -433,6 +438,7 @@ TreeNode* Catalogue::ForceDirNode(std::string_view dirPath)
         }
         parent = it->second;
     }
+    list.paths.emplace(pathKeyBuffer_, parent);
     return parent;
 }
 

@@ -170,6 +170,7 @@ private:
     TreeNode* lastUpdated_ = nullptr;
     std::string keyBuffer_;
     std::string dirKeyBuffer_;
+    std::string pathKeyBuffer_;
 };
 
 } // namespace dodari

@@ -46,26 +46,37 @@ void PathIndex::makeKeyInto(std::string_view path, std::string& key)
 
 void PathIndex::appendKeyInto(std::string_view tail, std::string& key, std::size_t prefixLength)
 {
-    // Written through a pointer into a buffer sized for the worst case: one bounds check per key,
-    // not one per byte.
-    key.resize(prefixLength + tail.size());
+    key.resize(prefixLength);
+    key.append(tail);
     char* out = key.data();
-    std::size_t n = prefixLength;
-    std::size_t lastSep = prefixLength > 0 ? prefixLength - 1 : std::string::npos;
-    std::size_t lastDot = std::string::npos;
-    for (const char c : tail) {
-        if (c == '\\') {
-            if (n > 0 && out[n - 1] == '\\')
-                continue;
-            lastSep = n;
-        } else if (c == '.') {
-            lastDot = n;
-        }
-        out[n++] = upperAscii(c);
+    std::size_t n = key.size();
+    // Upper-cased in place in one branch-free pass.
+    for (std::size_t i = prefixLength; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        out[i] = static_cast<char>(static_cast<unsigned char>(c - 'a') < 26 ? c - ('a' - 'A') : c);
     }
-    // Only a dot inside the last component starts an extension.
-    if (lastDot != std::string::npos && (lastSep == std::string::npos || lastDot > lastSep))
-        n = lastDot;
+    // Doubled separators are rare: only then is the tail compacted byte by byte.
+    const bool joinsSeparator = prefixLength > 0 && !tail.empty() && tail.front() == '\\';
+    if (joinsSeparator || tail.find("\\\\") != std::string_view::npos) {
+        std::size_t w = prefixLength;
+        for (std::size_t i = prefixLength; i < n; ++i) {
+            if (out[i] == '\\' && w > 0 && out[w - 1] == '\\')
+                continue;
+            out[w++] = out[i];
+        }
+        n = w;
+    }
+    // Only a dot inside the last component starts an extension; the prefix, empty or ending in a
+    // separator, holds none of the last component.
+    for (std::size_t i = n; i > prefixLength; --i) {
+        const char c = out[i - 1];
+        if (c == '\\')
+            break;
+        if (c == '.') {
+            n = i - 1;
+            break;
+        }
+    }
     key.resize(n);
 }
 
