@@ -1,5 +1,6 @@
 #include "render3d/apply_tweak.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 
@@ -141,12 +142,12 @@ void ApplyTweakBytes(T3DObject& host, const std::string& part, const std::vector
                 if (hm.ValidVertex(i) && removeCount[static_cast<std::size_t>(i)] > 0)
                     --removeCount[static_cast<std::size_t>(i)];
     };
-    if (partKey != "CHEST") {
-        takeOut("CHEST");
-    } else {
-        takeOut("HEAD");
-        takeOut("LEGGINGS");
-    }
+    // The parts that keep their vertices out of the removal: the body keeps the junctions it
+    // shares with the part, so they must not also take in the donor's copies of those junctions.
+    const std::vector<std::string> keepers =
+        partKey != "CHEST" ? std::vector<std::string>{"CHEST"} : std::vector<std::string>{"HEAD", "LEGGINGS"};
+    for (const std::string& keeper : keepers)
+        takeOut(keeper);
     std::vector<char> removeVertices(hostVertexCount, 0);
     for (std::size_t i = 0; i < hostVertexCount; ++i)
         removeVertices[i] = removeCount[i] > 0;
@@ -265,9 +266,14 @@ void ApplyTweakBytes(T3DObject& host, const std::string& part, const std::vector
         group.origin = origin;
     }
 
+    // A keeper takes in none of the donor's vertices. In a donor naming several parts, its part
+    // shares its junction vertices with the keeper; taken into the host's keeper, such a copy
+    // would be kept out of every later removal and the mesh would grow on each repeat.
     for (TFtlSelection& selection : hm.selections) {
         std::vector<std::int32_t> list = hostIndices(selection.indices);
-        if (const TFtlSelection* donorSelection = LastNamed(dm.selections, UpperAscii(selection.Name())))
+        const std::string name = UpperAscii(selection.Name());
+        const bool keeper = std::find(keepers.begin(), keepers.end(), name) != keepers.end();
+        if (const TFtlSelection* donorSelection = keeper ? nullptr : LastNamed(dm.selections, name))
             appendDonorIndices(list, donorSelection->indices);
         selection.indices = std::move(list);
     }

@@ -19,6 +19,8 @@ using TEntryCache = std::unordered_map<std::string, std::shared_ptr<const std::v
 // aligned on the junction named point ("HEAD2CHEST" for HEAD, "CHEST2LEGGINGS" for LEGGINGS),
 // the host's vertices and faces of the part are replaced by the donor's, groups, selections,
 // named points and textures are rebuilt, the pose is reset and attachments re-resolved.
+// The parts that keep the junctions (CHEST, or HEAD and LEGGINGS when the chest is replaced)
+// take in none of the donor's vertices, so applying the same donor again keeps the mesh's size.
 // The donor comes from the cache when it holds the path, else from the catalogue (and is then
 // added to the cache). Returns false, leaving host unchanged, when the donor does not exist or
 // host is not loaded. A selection or junction point missing in either model is treated as empty

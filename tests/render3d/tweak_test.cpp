@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "anim_fixtures.h"
 #include "archive/catalogue.h"
@@ -156,6 +157,86 @@ TEST(Tweak, ApplyingTheSameDonorTwiceGivesTheSameCounts)
         EXPECT_EQ(host.mesh.faces.size(), faces) << part;
         EXPECT_EQ(host.mesh.textures.size(), textures) << part;
         ExpectDrawable(host);
+    }
+}
+
+// A whole armoured figure naming all three parts, as the donors of the multi-part tweaks do;
+// its chest group carries the head, as animated bodies' do. Bulkier than the host about the same
+// neck and waist, and moved by `shift` as a whole.
+TFtlModel FullArmor(float shift)
+{
+    TFtlModel m = Human();
+    for (TFtlVertex& v : m.vertices) {
+        v.position.x = v.position.x * 1.5f + shift;
+        if (v.position.y < -200)
+            v.position.y = -200 + (v.position.y + 200) * 1.25f;
+    }
+    m.textures = {Texture("GRAPH\\obj3d\\textures\\helmet.bmp"), Texture("GRAPH\\obj3d\\textures\\steel.bmp"),
+                  Texture("GRAPH\\obj3d\\textures\\chain.bmp")};
+    m.groups = {Group("chest", 6, {0, 1, 2, 3, 4, 5}), Group("head", 3, {0, 1, 2}), Group("legs", 6, {7, 8})};
+    return m;
+}
+
+std::vector<std::int32_t> SortedSelection(const T3DObject& o, const std::string& name)
+{
+    for (const TFtlSelection& s : o.mesh.selections)
+        if (s.Name() == name) {
+            std::vector<std::int32_t> sorted = s.indices;
+            std::sort(sorted.begin(), sorted.end());
+            return sorted;
+        }
+    return {};
+}
+
+std::vector<std::int32_t> Shared(const T3DObject& o, const std::string& a, const std::string& b)
+{
+    const std::vector<std::int32_t> first = SortedSelection(o, a), second = SortedSelection(o, b);
+    std::vector<std::int32_t> both;
+    std::set_intersection(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(both));
+    return both;
+}
+
+TEST(Tweak, RepeatingAFullBodyDonorKeepsTheMeshAsItIs)
+{
+    // The part lists the script's tweak forms apply, one part after the other.
+    const struct {
+        const char* form;
+        std::vector<std::string> parts;
+    } forms[] = {
+        {"HEAD", {"HEAD"}},
+        {"TORSO", {"CHEST"}},
+        {"LEGS", {"LEGGINGS"}},
+        {"ALL", {"HEAD", "CHEST", "LEGGINGS"}},
+        {"UPPER", {"HEAD", "CHEST"}},
+        {"LOWER", {"CHEST", "LEGGINGS"}},
+        {"UP_LO", {"HEAD", "LEGGINGS"}},
+    };
+    for (const float shift : {0.0f, 500.0f}) {
+        const std::vector<std::uint8_t> donor = WriteFtl(FullArmor(shift));
+        for (const auto& form : forms) {
+            SCOPED_TRACE(std::string(form.form) + (shift != 0 ? ", donor modelled aside" : ", donor in place"));
+            T3DObject host;
+            LoadModel(host, Human(), kHostPath);
+            auto apply = [&] {
+                for (const std::string& part : form.parts)
+                    ApplyTweakBytes(host, part, donor, kDonorPath);
+            };
+            apply();
+            const std::size_t vertices = host.mesh.vertices.size();
+            const std::size_t faces = host.mesh.faces.size();
+            const std::size_t textures = host.mesh.textures.size();
+            for (int repeat = 2; repeat <= 4; ++repeat) {
+                apply();
+                EXPECT_EQ(host.mesh.vertices.size(), vertices) << "repeat " << repeat;
+                EXPECT_EQ(host.mesh.faces.size(), faces) << "repeat " << repeat;
+                EXPECT_EQ(host.mesh.textures.size(), textures) << "repeat " << repeat;
+            }
+            // The parts still meet on one vertex each: the donor's own copy of a junction went
+            // with the part it came with only.
+            EXPECT_EQ(Shared(host, "HEAD", "CHEST").size(), 1u);
+            EXPECT_EQ(Shared(host, "CHEST", "LEGGINGS").size(), 1u);
+            ExpectDrawable(host);
+        }
     }
 }
 
