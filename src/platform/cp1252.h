@@ -19,6 +19,9 @@ std::string cp1252FromUtf8(std::string_view utf8);
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
 
+// Appends the UTF-8 form of a code point below U+10000.
+void appendUtf8(std::string& out, char32_t cp);
+
 // Upper-cases a-z only; every other byte is kept, as the game compares names.
 std::string asciiUpper(std::string_view text);
 char asciiUpperChar(char c);
