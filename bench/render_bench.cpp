@@ -1,11 +1,20 @@
 // Drawing a 100 000-vertex model (130 050 triangles over a 256 x 256 grid of its vertices that
-// fills the view, 16 textures, one face in ten half transparent) into an 800 x 600 framebuffer: face by face in immediate mode (render
-// mode 3) against pre-built batches (mode 7), and building those batches.
+// fills the view, 16 textures, one face in ten half transparent) into an 800 x 600 framebuffer:
+// face by face in immediate mode (render mode 3) against pre-built batches (mode 7), and building
+// those batches.
+//
+// Each frame ends with glFinish, so the time counts the rasterising the driver queued, and each
+// mode draws a fixed 300 frames after a few unmeasured ones (shader compilation, first texture
+// use). Wall-clock time per frame gives fps; CPU is the whole process's time per frame (Mesa's
+// llvmpipe rasterises on worker threads: LP_NUM_THREADS), main_cpu_ms the drawing thread's alone,
+// which is the part no rasteriser thread can take over. Run under xvfb-run; pin with taskset and
+// compare runs made when the machine is quiet.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,6 +113,16 @@ Scene& TheScene()
     return scene;
 }
 
+constexpr int kWarmUpFrames = 5;
+constexpr int kFrames = 300;
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void DrawFrames(benchmark::State& state, bool batches)
 {
     Scene& s = TheScene();
@@ -116,11 +135,18 @@ void DrawFrames(benchmark::State& state, bool batches)
         s.object.BuildBatches();
     else
         s.object.renderMode = RenderFaces;
-    for (auto _ : state) {
+    const auto frame = [&s] {
         s.gl.beginFrame();
         s.object.Render(0);
         glFinish();
-    }
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        frame();
+    const double mainStart = ThreadCpuSeconds();
+    for (auto _ : state)
+        frame();
+    const double mainSeconds = ThreadCpuSeconds() - mainStart;
+    state.counters["main_cpu_ms"] = 1000.0 * mainSeconds / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["vertices"] = static_cast<double>(s.object.workingVertices.size());
     state.counters["faces"] = static_cast<double>(s.object.mesh.faces.size());
@@ -138,12 +164,16 @@ void BM_BuildBatches(benchmark::State& state)
         s.object.BuildBatches();
         benchmark::DoNotOptimize(s.object.batches.data());
     }
+    std::size_t vertices = 0;
+    for (const TFaceArray& b : s.object.batches)
+        vertices += b.vertices.size();
     state.counters["batches"] = static_cast<double>(s.object.batches.size());
+    state.counters["batch_vertices"] = static_cast<double>(vertices);
     reportPeakMemory(state);
 }
 
-BENCHMARK(BM_RenderMode3Faces)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0);
-BENCHMARK(BM_RenderMode7Batches)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0);
+BENCHMARK(BM_RenderMode3Faces)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(kFrames);
+BENCHMARK(BM_RenderMode7Batches)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(kFrames);
 BENCHMARK(BM_BuildBatches)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
-// One draw batch: model batches carry interleaved vertices (u, v, x, y, z; GL_T2F_V3F), level
-// batches carry 16-bit indices into their leaf's vertex arrays.
+// One draw batch: interleaved vertices (u, v, x, y, z; GL_T2F_V3F) and 16-bit indices. A model
+// batch holds its own vertices, each distinct (corner position, u, v) once, and three indices per
+// face in face order; a level batch's indices point into its leaf's vertex arrays instead.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,13 +24,20 @@ enum class TFaceKind : std::uint8_t {
     TranslucentTriangles = 4,
 };
 
+// The most vertices and indices one model batch holds. Drivers take indexed draws fastest when
+// both stay within GL_MAX_ELEMENTS_VERTICES and GL_MAX_ELEMENTS_INDICES; Mesa reports 3000 for
+// each, the lowest of the drivers met so far. Batches are built without a context, so the split
+// uses this fixed bound rather than the current driver's.
+inline constexpr std::size_t BatchVertexLimit = 3000;
+inline constexpr std::size_t BatchIndexLimit = 3000;
+
 class TFaceArray {
 public:
     std::vector<TBatchVertex> vertices;
     std::vector<std::uint16_t> indices;
     TFaceKind kind = TFaceKind::OpaqueTriangles;
     float transparency = 0.0f; // 0 for opaque kinds, the batch's shared value otherwise
-    std::int32_t count = 0;    // indices (level batches) or vertices (model batches)
+    std::int32_t count = 0;    // indices drawn: three per face
     std::uint32_t texture = 0; // OpenGL texture name, 0 = none
 };
 

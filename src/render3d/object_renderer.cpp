@@ -1,10 +1,11 @@
 // Drawing a T3DObject with fixed-function OpenGL: points, wire frame, textured faces (with or
-// without edges) in immediate mode, or the pre-built batches as interleaved arrays; the level's
-// opaque and translucent passes; the bounding box.
+// without edges) in immediate mode, or the pre-built batches as indexed interleaved arrays; the
+// level's opaque and translucent passes; the bounding box.
 #include "render3d/object_renderer.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "render3d/bound_texture.h"
@@ -209,14 +210,20 @@ void drawTexturedFaces(const T3DObject& o, bool withEdges)
         drawer.edges();
 }
 
+// Indexed, so a corner that several faces of the batch share is sent and transformed once; the
+// indices keep the faces' order, so blending sees the triangles as face-by-face drawing does.
+// Plain GL 1.1 client arrays: Mesa's software rasteriser ran them as fast as vertex buffers and
+// faster than index buffers, and every driver has them.
 void drawBatch(const TFaceArray& batch)
 {
     if (batch.count <= 0 || batch.vertices.empty())
         return;
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(batch.count), batch.vertices.size());
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(batch.count), batch.indices.size());
+    if (count == 0)
+        return;
     glInterleavedArrays(GL_T2F_V3F, sizeof(TBatchVertex), batch.vertices.data());
     BindTextureOnce(batch.texture);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, batch.indices.data());
 }
 
 void drawOpaqueBatches(const T3DObject& o)

@@ -256,6 +256,60 @@ TEST_F(ObjectRender, BatchesLookLikeFacesDrawnOneByOne)
     }
 }
 
+TEST_F(ObjectRender, LargeModelsDrawnAsSplitBatchesLookLikeFacesDrawnOneByOne)
+{
+    // Thousands of small squares, so every texture's batch is split: an opaque floor with every
+    // fifth square half transparent, and over it a layer of overlapping half-transparent squares
+    // of the four-colour texture, where the order of the faces decides the blended colours. That
+    // texture comes last, so that face-by-face drawing and batches (which take translucent faces
+    // texture by texture) put the layer over the floor's translucent squares alike.
+    TFtlModel m = NewFtlModel();
+    m.textures = {TextureName(kGreyTexture), TextureName(kLightTexture), TextureName(kQuadTexture)};
+    constexpr int kCells = 40;
+    const float cell = 1.6f / kCells;
+    int n = 0;
+    for (int r = 0; r < kCells; ++r)
+        for (int c = 0; c < kCells; ++c) {
+            const float x = -0.8f + c * cell;
+            const float y = -0.8f + r * cell;
+            AddSquare(m, x, y, x + cell, y + cell, 0.2f, static_cast<std::int16_t>((r / 8 + c / 8) % 3),
+                      n++ % 5 == 4 ? 0.5f : 0.0f);
+        }
+    for (int r = 0; r < kCells; ++r)
+        for (int c = 0; c < kCells; ++c) {
+            const float x = -0.8f + c * cell;
+            const float y = -0.8f + r * cell;
+            AddSquare(m, x, y, x + 2.5f * cell, y + 1.5f * cell, -0.1f, 2, 0.5f);
+        }
+    T3DObject faces;
+    LoadModel(faces, m);
+    faces.renderMode = RenderFaces;
+    const QImage one = draw(faces);
+    T3DObject batches;
+    LoadModel(batches, m);
+    batches.BuildBatches();
+    std::size_t layerBatches = 0;
+    for (const TFaceArray& b : batches.batches)
+        layerBatches += b.kind == TFaceKind::TranslucentTriangles && b.texture == batches.batches.back().texture;
+    ASSERT_GT(layerBatches, 1u) << "the overlapping layer needs several batches";
+    const QImage array = draw(batches);
+    int different = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const QRgb a = one.pixel(x, y);
+            const QRgb b = array.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > kTolerance || std::abs(qGreen(a) - qGreen(b)) > kTolerance ||
+                std::abs(qBlue(a) - qBlue(b)) > kTolerance)
+                ++different;
+        }
+    EXPECT_LE(different, kSize * kSize / 200);
+    EXPECT_GT(CountDifferent(one, gl.background(), kTolerance), kSize * kSize / 2);
+    if (HasFailure()) {
+        KeepPicture(one, "faces");
+        KeepPicture(array, "batches");
+    }
+}
+
 class FakeOwner : public IObjectOwner {
 public:
     explicit FakeOwner(T3DObject* object) : object_(object) {}
