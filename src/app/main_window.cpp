@@ -275,8 +275,12 @@ void TfntDodAri::FormClose() {
     if (closed_)
         return;
     closed_ = true;
-    if (script_)
-        script_->programCounter = -1; // a run in progress ends before its next line
+    if (script_) {
+        // A run in progress ends before its next line, and runs no further event in a window
+        // that is gone.
+        script_->programCounter = -1;
+        script_->eventQueue.clear();
+    }
     soundView->release();
     history_.clearAll();
     pnlOgl->releaseRendering();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/navigation_history.h"
+#include "script/script_debugger.h"
 
 class QAction;
 class QMenu;
@@ -136,6 +137,24 @@ public:
     // Shows on the inherited-script button whether the script has inherited lines and whether
     // they are shown.
     void updateHeritagePicture();
+    // The debugger's buttons. A run, run to cursor or step asked for while a run is in progress is
+    // ignored: the one already running would otherwise be resumed from inside itself.
+    void imgF9Click();
+    void imgF4Click();
+    void imgStepClick();
+    void imgPauseClick();
+    void imgF2Click();
+    // F9 and F8 while the 3D page is active and the Script sheet exists: run without pumping
+    // messages, and one step.
+    void run3DPageKey();
+    void step3DPageKey();
+    // `popScript`, the popup menu of `Memo`, opened at a point of Memo's viewport: remembers the row
+    // under it, on which its items act.
+    void popScriptPopup(const QPoint& pos);
+    int popupRow() const { return popupRow_; }
+    void mnuF5Click();
+    void mnuF4Click();
+    void mnuF6Click();
     // Replaceable for tests: the save dialogs of "Save to file ..." and "Compress to Pak ..."
     // (initial folder and proposed file name, both native; an empty answer cancels).
     std::function<QString(const QString& folder, const QString& proposed)> chooseScriptFile;
@@ -177,6 +196,14 @@ public:
     TScriptListBox* Memo = nullptr;
     TScriptToolPanel* pnlScriptTools = nullptr;
     QTimer* timerBlink = nullptr;
+    QMenu* popScript = nullptr;
+    QAction* mnuF5 = nullptr;
+    QAction* mnuF4 = nullptr;
+    QAction* mnuF6 = nullptr;
+    // The window's F9 and F8 on the 3D page; enabled only while that page is active and the
+    // Script sheet exists, so that the keys stay the editor's on the Script sheet.
+    QAction* actRun3D = nullptr;
+    QAction* actStep3D = nullptr;
     TSoundView* soundView = nullptr;
     TMediaPlayerControl* mpWav = nullptr;
     TNavigatePanel* navigatePanel = nullptr; // the same widget as pnlNavigate
@@ -214,6 +241,9 @@ public:
     void FPSTimerTimer();
     // Refills `cbAnimation` from the shown object's animation table, "Add animation…" last.
     void fillAnimationBox();
+    // The frame-rate display: counts frames from now on, or stops and leaves the caption to the
+    // caller.
+    void setFrameTimer(bool on);
     // Replaceable for tests: choosing one of the catalogue's animation entries (empty: cancelled).
     std::function<std::string(const std::vector<std::string>& paths)> chooseAnimationEntry;
 
@@ -241,6 +271,11 @@ private:
     // The script part of the dispatch: loads the entry into the script object and fills `Memo`.
     bool showScript(TreeNode* node);
     void afterScriptEdit();
+    // After the debugger ran lines: the 3D sheet shows what the script made of its object.
+    void afterScriptRun();
+    // A run in progress ends before its next line and runs no further event.
+    void endScriptRun();
+    void update3DPageKeys();
     void restoreScriptView(const TreeNode* node, int topIndex, int itemIndex);
 
     std::unique_ptr<Catalogue> catalogue_;
@@ -261,6 +296,8 @@ private:
     std::unique_ptr<IScriptClipboard> clipboard_;
     std::unique_ptr<TScriptDebugView> debugView_; // outlives the debugger, which reports to it
     std::unique_ptr<ScriptDebugger> debugger_;
+    int popupRow_ = -1;
+    DebuggerPage shownPage_ = DebuggerPage::Other; // the page the debugger last heard of
 
     // The 3D page (main_window_3d.cpp).
     void build3DSheet();

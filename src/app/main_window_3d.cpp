@@ -527,17 +527,36 @@ void TfntDodAri::Splitter1Moved() {
 }
 
 void TfntDodAri::nbViewChange3D() {
+    // Filling the animation box and the frame-rate display are the debugger's page-switch duties.
     const bool on = nbView->currentWidget() == tb3D;
     sheet3D_->focus = on;
+    if (on)
+        zap->showRenderMode(shownObject().renderMode);
+}
+
+void TfntDodAri::setFrameTimer(bool on) {
     if (!on) {
         FPSTimer->stop();
-        restoreCaption();
         return;
     }
-    fillAnimationBox();
-    zap->showRenderMode(shownObject().renderMode);
     sheet3D_->framesSeen = pnlOgl->frameCount();
     FPSTimer->start();
+}
+
+void TfntDodAri::afterScriptRun() {
+    // A catalogue selection made while the run pumped messages may have replaced the script;
+    // then the dispatch has already shown what there is.
+    const T3DObject& o = shownObject();
+    if (script_->scriptPath.empty() || !o.loaded || o.mesh.vertices.empty())
+        return;
+    if (!sheetVisible(tb3D)) {
+        // The object had no mesh when the script was selected: nothing was aimed at yet.
+        setSheetVisible(tb3D, true);
+        aimCameraAtObject();
+        update3DPageKeys();
+    }
+    fillAnimationBox();
+    zap->showRenderMode(o.renderMode);
 }
 
 void TfntDodAri::FPSTimerTimer() {

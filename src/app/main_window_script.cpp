@@ -1,11 +1,13 @@
 // The window's Script sheet: `Memo` and its tool bar, loading a selected script into the window's
 // script object, the inherited-lines switch, the clipboard buttons, the caret blink, and writing the
 // script out to a file.
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTreeView>
@@ -131,13 +133,48 @@ void TfntDodAri::buildScriptSheet() {
 
     debugView_ = std::make_unique<TScriptDebugView>(*this);
     debugger_ = std::make_unique<ScriptDebugger>(*script_, *debugView_);
-    connect(t->imgF9, &ImageButton::clicked, this, [this] { debugger_->runClicked(); });
-    connect(t->imgPause, &ImageButton::clicked, this, [this] { debugger_->stopClicked(); });
-    connect(t->imgStep, &ImageButton::clicked, this, [this] { debugger_->stepClicked(); });
-    connect(t->imgF4, &ImageButton::clicked, this, [this] { debugger_->runToCursorClicked(); });
+    connect(t->imgF9, &ImageButton::clicked, this, [this] { imgF9Click(); });
+    connect(t->imgPause, &ImageButton::clicked, this, [this] { imgPauseClick(); });
+    connect(t->imgStep, &ImageButton::clicked, this, [this] { imgStepClick(); });
+    connect(t->imgF4, &ImageButton::clicked, this, [this] { imgF4Click(); });
     connect(t->imgF5, &ImageButton::clicked, this, [this] { debugger_->toggleBreakpoint(); });
     connect(t->imgF6, &ImageButton::clicked, this, [this] { debugger_->setCursorHere(); });
-    connect(t->imgF2, &ImageButton::clicked, this, [this] { debugger_->resetClicked(); });
+    connect(t->imgF2, &ImageButton::clicked, this, [this] { imgF2Click(); });
+
+    popScript = new QMenu(this);
+    popScript->setObjectName(QStringLiteral("popScript"));
+    mnuF5 = popScript->addAction(QStringLiteral("Toggle BreakPoint (F5)"));
+    mnuF5->setObjectName(QStringLiteral("mnuF5"));
+    mnuF4 = popScript->addAction(QStringLiteral("Run to cursor (F4)"));
+    mnuF4->setObjectName(QStringLiteral("mnuF4"));
+    mnuF6 = popScript->addAction(QStringLiteral("Set cursor here (F6)"));
+    mnuF6->setObjectName(QStringLiteral("mnuF6"));
+    // The items act once the menu has closed: a run started from one must not run inside the
+    // menu's own event handling.
+    connect(mnuF5, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { mnuF5Click(); }); });
+    connect(mnuF4, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { mnuF4Click(); }); });
+    connect(mnuF6, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { mnuF6Click(); }); });
+    Memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        // The signal gives the list's own coordinates; rows are placed in its viewport's.
+        popScriptPopup(Memo->viewport()->mapFrom(Memo, pos));
+    });
+
+    // The window's keys on the 3D page, off until that page shows beside a script.
+    actRun3D = new QAction(this);
+    actRun3D->setObjectName(QStringLiteral("actRun3D"));
+    actRun3D->setShortcut(QKeySequence(Qt::Key_F9));
+    actRun3D->setShortcutContext(Qt::WindowShortcut);
+    actRun3D->setEnabled(false);
+    addAction(actRun3D);
+    connect(actRun3D, &QAction::triggered, this, [this] { run3DPageKey(); });
+    actStep3D = new QAction(this);
+    actStep3D->setObjectName(QStringLiteral("actStep3D"));
+    actStep3D->setShortcut(QKeySequence(Qt::Key_F8));
+    actStep3D->setShortcutContext(Qt::WindowShortcut);
+    actStep3D->setEnabled(false);
+    addAction(actStep3D);
+    connect(actStep3D, &QAction::triggered, this, [this] { step3DPageKey(); });
 
     clipboard_ = makeSystemClipboard();
 }
@@ -185,6 +222,91 @@ void TfntDodAri::MemoClick() {
 
 void TfntDodAri::refreshDebuggerButtons() {
     debugger_->refreshToolbarState();
+}
+
+// ---- debugger --------------------------------------------------------------------------------
+
+void TfntDodAri::imgF9Click() {
+    if (debugger_->running())
+        return;
+    debugger_->runClicked();
+    afterScriptRun();
+}
+
+void TfntDodAri::imgF4Click() {
+    if (debugger_->running())
+        return;
+    debugger_->runToCursorClicked();
+    afterScriptRun();
+}
+
+void TfntDodAri::imgStepClick() {
+    if (debugger_->running())
+        return;
+    debugger_->stepClicked();
+    afterScriptRun();
+}
+
+void TfntDodAri::imgPauseClick() {
+    debugger_->stopClicked();
+}
+
+void TfntDodAri::imgF2Click() {
+    debugger_->resetClicked();
+    afterScriptRun();
+}
+
+void TfntDodAri::run3DPageKey() {
+    if (nbView->currentWidget() != tb3D || !sheetVisible(tbScript) || debugger_->running())
+        return;
+    debugger_->runWithoutPumping();
+    afterScriptRun();
+}
+
+void TfntDodAri::step3DPageKey() {
+    if (nbView->currentWidget() != tb3D || !sheetVisible(tbScript))
+        return;
+    imgStepClick();
+}
+
+void TfntDodAri::update3DPageKeys() {
+    const bool on = nbView->currentWidget() == tb3D && sheetVisible(tbScript);
+    actRun3D->setEnabled(on);
+    actStep3D->setEnabled(on);
+}
+
+void TfntDodAri::popScriptPopup(const QPoint& pos) {
+    popupRow_ = Memo->rowAt(pos);
+    popScript->popup(Memo->viewport()->mapToGlobal(pos));
+}
+
+void TfntDodAri::mnuF5Click() {
+    if (popupRow_ < 0)
+        return;
+    Memo->setItemIndex(popupRow_);
+    refreshDebuggerButtons();
+    debugger_->toggleBreakpoint();
+}
+
+void TfntDodAri::mnuF4Click() {
+    if (popupRow_ < 0 || debugger_->running())
+        return;
+    Memo->setItemIndex(popupRow_);
+    refreshDebuggerButtons();
+    imgF4Click();
+}
+
+void TfntDodAri::mnuF6Click() {
+    if (popupRow_ < 0)
+        return;
+    Memo->setItemIndex(popupRow_);
+    debugger_->setCursorAtRow(popupRow_);
+    refreshDebuggerButtons();
+}
+
+void TfntDodAri::endScriptRun() {
+    script_->programCounter = -1;
+    script_->eventQueue.clear();
 }
 
 void TfntDodAri::timerBlinkTimer() {

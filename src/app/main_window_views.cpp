@@ -32,6 +32,8 @@
 #include "platform/cp1252.h"
 #include "platform/path_resolver.h"
 #include "platform/shell.h"
+#include "script/script_debugger.h"
+#include "script/script_obj.h"
 
 namespace dodari {
 
@@ -191,6 +193,9 @@ void TfntDodAri::showBitmap(QImage picture) {
 }
 
 void TfntDodAri::tvDirChange(TreeNode* node) {
+    // A run in progress (this selection came while it let messages through) stops here rather
+    // than going on with its queued events in whatever is loaded next.
+    endScriptRun();
     // The previous view lets go of what it holds.
     soundView->release();
     release3DObject();
@@ -280,12 +285,16 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
 }
 
 void TfntDodAri::nbViewChange() {
+    QWidget* const current = nbView->currentWidget();
+    const DebuggerPage to = current == tbScript ? DebuggerPage::Script
+                            : current == tb3D   ? DebuggerPage::ThreeD
+                                                : DebuggerPage::Other;
+    const DebuggerPage from = shownPage_;
+    shownPage_ = to;
     nbViewChange3D();
-    // The caret blinks only where it can be seen.
-    if (nbView->currentWidget() == tbScript)
-        timerBlink->start();
-    else
-        timerBlink->stop();
+    // Hint, caret blink, animation box and frame-rate display.
+    debugger_->pageChanged(from, to);
+    update3DPageKeys();
 }
 
 // ---- image and sound options ------------------------------------------------------------------

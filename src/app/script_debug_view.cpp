@@ -21,7 +21,9 @@ void TScriptDebugView::repaintList() {
 }
 
 void TScriptDebugView::animationAdded(const std::string&) {
-    // The 3D page reads the object's animation table each time it is shown.
+    // The name is in the object's table already; the box lists the table in its order, so a name
+    // loaded again keeps its place.
+    w_.fillAnimationBox();
 }
 
 void TScriptDebugView::reportProblem(const std::string& message) {
@@ -81,11 +83,13 @@ void TScriptDebugView::setCaretBlinking(bool on) {
 }
 
 void TScriptDebugView::fillAnimationList(const std::vector<std::string>&) {
-    // The 3D page fills its animation box itself when it becomes active.
+    // The names are those of the shown object's table, which the box reads itself (it also offers
+    // adding another animation).
+    w_.fillAnimationBox();
 }
 
-void TScriptDebugView::setFrameTimer(bool) {
-    // Started and stopped by the 3D page's own page-change duties.
+void TScriptDebugView::setFrameTimer(bool on) {
+    w_.setFrameTimer(on);
 }
 
 void TScriptDebugView::restoreCaption() {
