@@ -312,6 +312,9 @@ TEST_F(DebuggerInWindow, PauseEndsARunawayRunThatPumps) {
         pausedDuringRun = w_->debugger().running();
         EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgF9), "imgF92");
         EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgPause), "imgPause1");
+        // Step and Run are not taken while a run is in progress.
+        click(tools().imgStep);
+        EXPECT_FALSE(script().stepMode);
         click(tools().imgPause);
     });
     click(tools().imgF9); // returns once Pause has ended the loop
@@ -348,6 +351,7 @@ TEST_F(DebuggerInWindow, SelectingAnotherEntryEndsARunInProgress) {
     EXPECT_EQ(script().programCounter, -1);
     EXPECT_EQ(script().scriptPath, kSmith);
     EXPECT_TRUE(script().getVariable("#after").empty());
+    EXPECT_TRUE(script().getVariable("#visits").empty()) << "the smith's ON INITEND ran";
     EXPECT_FLOAT_EQ(object().animationScale, 1.0f) << "the smith was not run";
     EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgF9), "imgF91");
 }
