@@ -189,7 +189,7 @@ TEST_F(WindowOnSampleGame, EachKindOfEntryShowsItsSheetsAndPage) {
         {kTextures + "door.old.bmp", {"tbDef"}, "tbDef"},
         {kTextures + "user_note.txt", {"tbDef"}, "tbDef"},
         {kDoorScript, {"tbDef", "tbBitmap", "tbScript"}, "tbScript"},
-        {kNpc + "human_base\\human_base.asl", {"tbDef", "tbScript"}, "tbScript"},
+        {kNpc + "human_base\\human_base.asl", {"tbDef", "tbScript", "tb3D"}, "tbScript"},
         {"SFX\\door_open.wav", {"tbDef", "tbWav"}, "tbWav"},
         {kNpc + "goblin_base\\goblin_base.ftl", {"tbDef"}, "tbDef"},
         {"GRAPH\\levels\\level11\\level11.dlf", {"tbDef"}, "tbDef"},
@@ -210,7 +210,10 @@ TEST_F(WindowOnSampleGame, EachKindOfEntryShowsItsSheetsAndPage) {
             << w_->infoSheet->text().toStdString();
         EXPECT_TRUE(w_->pnlZapLevel->isHidden());
     }
-    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
+    // The zero-filled model is no FTL: one error naming it, and nothing else went wrong.
+    ASSERT_EQ(w_->errors.size(), 1) << w_->errors.join('\n').toStdString();
+    EXPECT_TRUE(w_->errors.front().contains(QStringLiteral("goblin_base.ftl"))) << w_->errors.front().toStdString();
+    w_->errors.clear();
 
     // What the views hold: the decoded picture, the script's text, the script's icon.
     select(kTextures + "stone.jpg");
@@ -650,29 +653,36 @@ TEST_F(WindowOnSampleGame, DragStartsBeyondNinePixelsAndLeavesNoFile) {
 
 TEST_F(WindowOnSampleGame, FilesDroppedOnTheTreeAreRecognisedButNotImported) {
     showWindow();
-    const QPoint entry = rowCentre(kTextures + "door.bmp");
-    const QPoint folder = rowCentre("GRAPH");
-    const QPoint empty(5, w_->tvDir->viewport()->height() - 3);
-    ASSERT_FALSE(w_->tvDir->indexAt(empty).isValid());
-
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(game_.filePath("cfg.ini"))});
+    // Each case finds its point just before it is used: showing an entry opens its folders, and
+    // empty space exists only below the root folders once everything is closed again.
     struct Case {
-        QPoint at;
+        std::function<QPoint()> at;
         bool accepted;
     };
-    const Case cases[] = {{entry, true}, {folder, true}, {empty, false}};
+    const Case cases[] = {
+        {[&] { return rowCentre(kTextures + "door.bmp"); }, true},
+        {[&] { w_->tvDir->collapseAll(); return rowCentre("GRAPH"); }, true},
+        {[&] {
+             w_->tvDir->collapseAll();
+             const QPoint empty(5, w_->tvDir->viewport()->height() - 3);
+             EXPECT_FALSE(w_->tvDir->indexAt(empty).isValid());
+             return empty;
+         }, false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+        const QPoint at = c.at();
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
         w_->messages.clear();
-        EXPECT_EQ(w_->importDropEffect(c.at), c.accepted ? Qt::CopyAction : Qt::IgnoreAction);
-        QDragEnterEvent enter(c.at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_EQ(w_->importDropEffect(at), c.accepted ? Qt::CopyAction : Qt::IgnoreAction);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w_->tvDir->viewport(), &enter);
         EXPECT_TRUE(enter.isAccepted()) << "files are welcome anywhere over the tree";
-        QDragMoveEvent move(c.at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w_->tvDir->viewport(), &move);
         EXPECT_EQ(move.isAccepted(), c.accepted);
-        QDropEvent drop(QPointF(c.at), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w_->tvDir->viewport(), &drop);
         EXPECT_EQ(drop.isAccepted(), c.accepted);
         if (c.accepted) {
