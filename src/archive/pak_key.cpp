@@ -1,5 +1,7 @@
 #include "archive/pak_key.h"
 
+#include <algorithm>
+
 #include <string_view>
 
 namespace dodari {
@@ -27,11 +29,12 @@ const std::array<std::uint8_t, kPakKeySize>& pakKey()
 
 void scramblePakTable(std::span<std::uint8_t> table)
 {
-    std::size_t k = 0;
-    for (auto& byte : table) {
-        byte ^= kKey[k];
-        if (++k == kPakKeySize)
-            k = 0;
+    // Key-sized blocks, so the inner loop has no wrap test and the compiler vectorises it.
+    for (std::size_t start = 0; start < table.size(); start += kPakKeySize) {
+        const std::size_t n = std::min(kPakKeySize, table.size() - start);
+        std::uint8_t* block = table.data() + start;
+        for (std::size_t i = 0; i < n; ++i)
+            block[i] ^= static_cast<std::uint8_t>(kKey[i]);
     }
 }
 

@@ -77,8 +77,9 @@ std::vector<std::string> splitEntryPath(const std::string& path)
     return parts;
 }
 
-void emit(const DirBuild& dir, const std::string& path, const std::vector<PakInputEntry>& entries,
-          std::vector<PakRecord>& records, std::vector<std::size_t>& entryOfRecord)
+// One directory record and its file records, sorted by name.
+void emitOne(const DirBuild& dir, const std::string& path, const std::vector<PakInputEntry>& entries,
+             std::vector<PakRecord>& records, std::vector<std::size_t>& entryOfRecord)
 {
     PakRecord rec;
     rec.isDirectory = true;
@@ -86,7 +87,7 @@ void emit(const DirBuild& dir, const std::string& path, const std::vector<PakInp
     rec.fileCount = static_cast<std::int32_t>(dir.files.size());
     records.push_back(rec);
     entryOfRecord.push_back(static_cast<std::size_t>(-1));
-    std::vector<std::size_t> files = dir.files;
+    const std::vector<std::size_t>& files = dir.files;
     std::vector<std::string> names;
     for (std::size_t index : files) {
         const auto& p = entries[index].path;
@@ -103,8 +104,21 @@ void emit(const DirBuild& dir, const std::string& path, const std::vector<PakInp
         records.push_back(file);
         entryOfRecord.push_back(files[i]);
     }
-    for (const auto& [upper, sub] : dir.subdirs)
-        emit(*sub, path + sub->name + '\\', entries, records, entryOfRecord);
+}
+
+// A directory and everything below it, depth first, one record per level. A loop with its own
+// stack rather than recursion: a path may be nested deeper than the call stack allows.
+void emit(const DirBuild& top, const std::string& topPath, const std::vector<PakInputEntry>& entries,
+          std::vector<PakRecord>& records, std::vector<std::size_t>& entryOfRecord)
+{
+    std::vector<std::pair<const DirBuild*, std::string>> pending{{&top, topPath}};
+    while (!pending.empty()) {
+        auto [dir, path] = std::move(pending.back());
+        pending.pop_back();
+        emitOne(*dir, path, entries, records, entryOfRecord);
+        for (auto it = dir->subdirs.rbegin(); it != dir->subdirs.rend(); ++it)
+            pending.emplace_back(it->second.get(), path + it->second->name + '\\');
+    }
 }
 
 } // namespace

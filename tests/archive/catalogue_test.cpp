@@ -274,3 +274,51 @@ TEST(CatalogueNodes, ForceDirNodeCreatesLevelsOnceInAnyModeAndSpelling)
 
 } // namespace
 } // namespace dodari
+
+namespace dodari {
+namespace {
+
+// A hostile archive may nest folders far deeper than any call stack: building, sorting, looking
+// up, reloading and freeing such a tree must not recurse once per level.
+TEST(CatalogueDepth, AFolderPathNestedDeeperThanTheStackLoadsReloadsAndFrees)
+{
+    constexpr int kLevels = 200000;
+    // One directory record naming the deepest folder: the catalogue makes every level above it.
+    std::string path;
+    for (int level = 0; level < kLevels; ++level)
+        path += "d\\";
+    std::vector<PakRecord> records;
+    PakRecord dir;
+    dir.isDirectory = true;
+    dir.name = path;
+    dir.fileCount = 1;
+    records.push_back(dir);
+    PakRecord file;
+    file.name = "deep.txt";
+    file.offset = 4;
+    file.storedSize = 4;
+    records.push_back(file);
+
+    std::vector<std::uint8_t> archive = {0, 0, 0, 0, 'd', 'e', 'e', 'p'};
+    const std::uint32_t tableOffset = static_cast<std::uint32_t>(archive.size());
+    for (int i = 0; i < 4; ++i)
+        archive[i] = static_cast<std::uint8_t>(tableOffset >> (8 * i));
+    appendPakTable(archive, records);
+
+    test::ScratchDir game;
+    const std::string pak = game.dir() + "deep.pak";
+    game.writeFile("deep.pak", archive);
+    {
+        Catalogue catalogue;
+        EXPECT_TRUE(catalogue.LoadCatalogue(game.dir(), {}, nullptr).empty());
+        EXPECT_EQ(catalogue.nodeCount(), static_cast<std::size_t>(kLevels) + 1);
+        const TreeNode* node = catalogue.FindNodeByPath(path + "deep.bmp");
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->text, "deep.txt");
+        EXPECT_NO_THROW(catalogue.ReloadPak(pak, nullptr));
+        EXPECT_EQ(catalogue.nodeCount(), static_cast<std::size_t>(kLevels) + 1);
+    } // freed here
+}
+
+} // namespace
+} // namespace dodari

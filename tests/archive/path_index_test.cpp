@@ -26,6 +26,30 @@ TEST(PathIndexKey, Spellings)
         EXPECT_EQ(PathIndex::makeKey(c.path), c.key) << c.path;
 }
 
+TEST(PathIndexKey, AKeyBuiltOnAFoldersKeyEqualsTheWholePathsKey)
+{
+    struct Case {
+        const char* prefix; // empty or ending in '\'
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"", "GRAPH\\door.bmp"},
+        {"graph\\obj3d\\", "door.tga"},
+        {"a\\b.c\\", "file"},           // a dotted folder is no extension
+        {"a\\b.c\\", "file.x.y"},
+        {"a\\", "\\lead.txt"},           // a tail starting with a separator
+        {"a\\", "b\\\\c.txt"},           // doubled separator inside the tail
+        {"\\lead\\", "x.bmp"},           // a leading separator in the folder
+        {"v1.2\\", "noext"},
+    };
+    for (const auto& c : cases) {
+        std::string key = PathIndex::makeKey(c.prefix);
+        const std::size_t prefixLength = key.size();
+        PathIndex::appendKeyInto(c.tail, key, prefixLength);
+        EXPECT_EQ(key, PathIndex::makeKey(std::string(c.prefix) + c.tail)) << c.prefix << c.tail;
+    }
+}
+
 TEST(PathIndex, DuplicatesDuringTheLoadThenFirstArrivalWins)
 {
     TreeNode first, second, third;
