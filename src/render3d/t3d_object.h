@@ -121,7 +121,8 @@ public:
 
     // --- render batches --------------------------------------------------------------------
     // One batch per texture for its opaque faces and one per texture and transparency value for
-    // the others, from the current working positions; sets render mode 7.
+    // the others, from the current working positions; sets render mode 7. A large group goes on
+    // in further batches of the same kind, each of at most 3000 vertices and 3000 indices.
     void BuildBatches();
 
     // --- drawing (object_renderer.cpp; a GL context must be current) ----------------------
