@@ -26,9 +26,9 @@ std::uint32_t g_buttonFace = 0xF0F0F0u;
 // Which faces of the textured modes a pass draws.
 enum class FaceSet { Opaque, Translucent };
 
-// Immediate drawing of the textured faces. Texture names are asked from the texture source once
-// per texture index and pass; consecutive faces that share the texture and blend state go into
-// one GL_TRIANGLES primitive (binds and blend changes cannot happen inside one).
+// Immediate drawing of the textured faces, one GL_TRIANGLES primitive per face as the face-by-face
+// modes are defined (the batches of mode 7 are the fast path). Texture names are asked from the
+// texture source once per texture index and pass, and bound only on change.
 class FaceDrawer {
 public:
     explicit FaceDrawer(const T3DObject& object)
@@ -67,8 +67,8 @@ public:
                     glNormal3f(v.normal.x, v.normal.y, v.normal.z);
                 glVertex3f(v.position.x, v.position.y, v.position.z);
             }
+            close();
         }
-        close();
     }
 
     void edges()
