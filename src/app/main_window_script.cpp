@@ -356,6 +356,25 @@ void TfntDodAri::imgPasteClick() {
 
 // ---- writing the script out --------------------------------------------------------------------
 
+namespace {
+
+// The save dialog of both save commands; an empty name when the user cancels.
+QString askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                        const QString& suffix, bool confirmOverwrite, const QString& proposed)
+{
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.selectFile(proposed);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        return dialog.selectedFiles().constFirst();
+    return {};
+}
+
+} // namespace
+
 void TfntDodAri::imgSaveClick() {
     if (script_->scriptPath.empty())
         return;
@@ -377,14 +396,8 @@ void TfntDodAri::imgSaveClick() {
     if (chooseScriptFile) {
         file = chooseScriptFile(folder, proposed);
     } else {
-        QFileDialog dialog(this, QStringLiteral("Save to file"), folder, QStringLiteral("Script files (*.asl)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("asl"));
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-        dialog.setOption(QFileDialog::ReadOnly, false);
-        dialog.selectFile(proposed);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            file = dialog.selectedFiles().constFirst();
+        file = askSaveFileName(this, QStringLiteral("Save to file"), folder, QStringLiteral("Script files (*.asl)"),
+                               QStringLiteral("asl"), true, proposed);
     }
     if (file.isEmpty())
         return;
@@ -417,14 +430,8 @@ void TfntDodAri::imgPakClick() {
     if (choosePakFile) {
         file = choosePakFile(folder, proposed);
     } else {
-        QFileDialog dialog(this, QStringLiteral("Save to pak"), folder, QStringLiteral("pak files (*.pak)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("pak"));
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-        dialog.setOption(QFileDialog::ReadOnly, false);
-        dialog.selectFile(proposed);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            file = dialog.selectedFiles().constFirst();
+        file = askSaveFileName(this, QStringLiteral("Save to pak"), folder, QStringLiteral("pak files (*.pak)"),
+                               QStringLiteral("pak"), false, proposed);
     }
     if (file.isEmpty())
         return;
