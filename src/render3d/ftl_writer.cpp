@@ -1,5 +1,7 @@
 #include "render3d/ftl_writer.h"
 
+#include "render3d/record_writer.h"
+
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -7,55 +9,10 @@
 
 namespace dodari {
 
-namespace {
-
-class Out {
-public:
-    explicit Out(std::vector<std::uint8_t>& bytes) : b_(bytes) {}
-
-    void raw(const std::uint8_t* p, std::size_t n) { b_.insert(b_.end(), p, p + n); }
-    template <std::size_t N> void raw(const std::array<std::uint8_t, N>& a) { raw(a.data(), N); }
-    void u32(std::uint32_t v)
-    {
-        const std::uint8_t p[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
-                                   std::uint8_t(v >> 24)};
-        raw(p, 4);
-    }
-    void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
-    void u16(std::uint16_t v)
-    {
-        const std::uint8_t p[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
-        raw(p, 2);
-    }
-    void f32(float f)
-    {
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        u32(bits);
-    }
-    void vec3(const TVector3& v)
-    {
-        f32(v.x);
-        f32(v.y);
-        f32(v.z);
-    }
-    void count(std::size_t n)
-    {
-        if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-            throw std::invalid_argument("FTL writer: a list of " + std::to_string(n) + " records is too long");
-        i32(static_cast<std::int32_t>(n));
-    }
-
-private:
-    std::vector<std::uint8_t>& b_;
-};
-
-} // namespace
-
 std::vector<std::uint8_t> WriteFtl(const TFtlModel& m)
 {
     std::vector<std::uint8_t> bytes;
-    Out out(bytes);
+    TRecordWriter out(bytes, "FTL");
     out.raw(m.primaryHeader);
     out.raw(m.unexamined);
     out.i32(m.geometryOffset);
@@ -77,12 +34,12 @@ std::vector<std::uint8_t> WriteFtl(const TFtlModel& m)
         size += 4 * s.indices.size();
     bytes.reserve(size);
 
-    out.count(m.vertices.size());
-    out.count(m.faces.size());
-    out.count(m.textures.size());
-    out.count(m.groups.size());
-    out.count(m.namedPoints.size());
-    out.count(m.selections.size());
+    out.count(m.vertices.size(), "vertices");
+    out.count(m.faces.size(), "faces");
+    out.count(m.textures.size(), "texture names");
+    out.count(m.groups.size(), "groups");
+    out.count(m.namedPoints.size(), "named points");
+    out.count(m.selections.size(), "selections");
     out.raw(m.geometryHeaderRest);
     for (const TFtlVertex& v : m.vertices) {
         out.raw(v.unexamined);
@@ -107,7 +64,7 @@ std::vector<std::uint8_t> WriteFtl(const TFtlModel& m)
     for (const TFtlGroup& g : m.groups) {
         out.raw(g.name);
         out.i32(g.origin);
-        out.count(g.indices.size());
+        out.count(g.indices.size(), "group indices");
         out.raw(g.listField);
         out.raw(g.tail);
     }
@@ -121,7 +78,7 @@ std::vector<std::uint8_t> WriteFtl(const TFtlModel& m)
     }
     for (const TFtlSelection& s : m.selections) {
         out.raw(s.name);
-        out.count(s.indices.size());
+        out.count(s.indices.size(), "selection indices");
         out.raw(s.listField);
     }
     for (const TFtlSelection& s : m.selections)

@@ -1,51 +1,13 @@
 #include "render3d/tea_writer.h"
 
+#include "render3d/record_writer.h"
+
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
 namespace dodari {
-
-namespace {
-
-class Out {
-public:
-    explicit Out(std::vector<std::uint8_t>& bytes) : b_(bytes) {}
-
-    void raw(const std::uint8_t* p, std::size_t n) { b_.insert(b_.end(), p, p + n); }
-    template <std::size_t N> void raw(const std::array<std::uint8_t, N>& a) { raw(a.data(), N); }
-    void i32(std::int32_t value)
-    {
-        const auto v = static_cast<std::uint32_t>(value);
-        const std::uint8_t p[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
-                                   std::uint8_t(v >> 24)};
-        raw(p, 4);
-    }
-    void f32(float f)
-    {
-        std::int32_t bits;
-        std::memcpy(&bits, &f, 4);
-        i32(bits);
-    }
-    void vec3(const TVector3& v)
-    {
-        f32(v.x);
-        f32(v.y);
-        f32(v.z);
-    }
-    void count(std::size_t n, const char* what)
-    {
-        if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-            throw std::invalid_argument(std::string("TEA writer: too many ") + what);
-        i32(static_cast<std::int32_t>(n));
-    }
-
-private:
-    std::vector<std::uint8_t>& b_;
-};
-
-} // namespace
 
 std::vector<std::uint8_t> WriteTea(const TTeaFile& file)
 {
@@ -56,7 +18,7 @@ std::vector<std::uint8_t> WriteTea(const TTeaFile& file)
                                         std::to_string(file.keys[k].groups.size()) + " group transforms, the header says " +
                                         std::to_string(h.groupCount));
     std::vector<std::uint8_t> bytes;
-    Out out(bytes);
+    TRecordWriter out(bytes, "TEA");
     out.raw(h.head);
     out.i32(h.version);
     out.raw(h.name);
