@@ -20,7 +20,7 @@ echo "== tests" >&2
    ctest --output-on-failure -j "$jobs" --timeout 900)
 
 echo "== sanitizer build" >&2
-CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDODARI_BUILD_APP=OFF -DDODARI_BUILD_BENCH=OFF -DDODARI_SANITIZE=ON -DDODARI_FUZZ=ON >/dev/null
 asan_tests=()
 fuzzers=()
