@@ -1,3 +1,7 @@
 if(TARGET dodari_script)
   dodari_add_bench(interp_bench SOURCES interp_bench.cpp LIBS dodari_script)
+  target_compile_definitions(interp_bench PRIVATE DODARI_SAMPLE_GAME_DIR="${CMAKE_BINARY_DIR}/sample-game")
+  if(TARGET sample_game)
+    add_dependencies(interp_bench sample_game)
+  endif()
 endif()

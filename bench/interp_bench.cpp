@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "archive/catalogue.h"
 #include "bench_memory.h"
+#include "platform/cp1252.h"
 #include "script/script_obj.h"
 #include "script/script_source.h"
 
@@ -51,6 +53,44 @@ void BM_ExecuteMillionLines(benchmark::State& state)
     reportPeakMemory(state);
 }
 BENCHMARK(BM_ExecuteMillionLines)->Unit(benchmark::kMillisecond);
+
+void collectScripts(const std::vector<std::unique_ptr<dodari::TreeNode>>& nodes,
+                    std::vector<const dodari::TreeNode*>& out)
+{
+    for (const auto& node : nodes) {
+        const std::string& t = node->text;
+        if (node->isEntry() && t.size() > 4 && dodari::asciiUpper(t.substr(t.size() - 4)) == ".ASL")
+            out.push_back(node.get());
+        collectScripts(node->children, out);
+    }
+}
+
+// Every script of the sample game loaded with its class script and its three events (ON LOAD,
+// ON INIT, ON INITEND) run to the end without pumping, meshes, tweaks and animations included.
+void BM_RunEverySampleScript(benchmark::State& state)
+{
+    dodari::Catalogue catalogue;
+    const auto failures = catalogue.LoadCatalogue(DODARI_SAMPLE_GAME_DIR "/", {}, nullptr);
+    std::vector<const dodari::TreeNode*> scripts;
+    collectScripts(catalogue.roots(), scripts);
+    if (!failures.empty() || scripts.empty()) {
+        state.SkipWithError("the sample game is missing: build the sample_game target first");
+        return;
+    }
+    for (auto _ : state) {
+        for (const dodari::TreeNode* node : scripts) {
+            dodari::TScriptObj script;
+            script.loadScript(node, catalogue, nullptr, false, true);
+            script.startRun();
+            script.run(-1, false);
+            benchmark::DoNotOptimize(script.object.workingVertices.size());
+        }
+    }
+    state.counters["scripts"] = static_cast<double>(scripts.size());
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * scripts.size()));
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_RunEverySampleScript)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
