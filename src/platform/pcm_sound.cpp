@@ -64,17 +64,17 @@ PcmSound decodeWav(const void* data, std::size_t size, int rate)
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr)
         throw std::runtime_error(SDL_GetError());
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* raw = nullptr;
     Uint32 rawLength = 0;
-    if (SDL_LoadWAV_RW(rw, 1, &spec, &raw, &rawLength) == nullptr)
+    if (SDL_LoadWAV_RW(rw, 1, &wavFormat, &raw, &rawLength) == nullptr)
         throw std::runtime_error(std::string("not a readable WAV sound (") + SDL_GetError() + ")");
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(raw, SDL_FreeWAV);
 
     // SDL converts the sample format and channel count at the file's own rate; the rate change is
     // done here, since SDL's resampling stream drops the tail of a sound when flushed.
     std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> stream(
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, spec.freq), SDL_FreeAudioStream);
+        SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, 2, wavFormat.freq), SDL_FreeAudioStream);
     if (!stream)
         throw std::runtime_error(std::string("cannot convert this WAV sound (") + SDL_GetError() + ")");
     if (rawLength > 0 && SDL_AudioStreamPut(stream.get(), raw, static_cast<int>(rawLength)) != 0)
@@ -92,7 +92,7 @@ PcmSound decodeWav(const void* data, std::size_t size, int rate)
 
     PcmSound sound;
     sound.rate = rate;
-    sound.samples = resampleStereo(source, spec.freq, rate);
+    sound.samples = resampleStereo(source, wavFormat.freq, rate);
     return sound;
 }
 
