@@ -177,20 +177,13 @@ bool TfntDodAri::eventFilter(QObject* watched, QEvent* event) {
                 e->ignore();
             return true;
         }
-        case QEvent::DragMove: {
-            auto* e = static_cast<QDragMoveEvent*>(event);
-            const Qt::DropAction effect = importDropEffect(e->position().toPoint());
-            if (effect == Qt::IgnoreAction) {
-                e->ignore();
-            } else {
-                e->setDropAction(effect);
-                e->accept();
-            }
-            return true;
-        }
+        case QEvent::DragMove:
         case QEvent::Drop: {
+            // A move only asks for the effect; a drop also carries it out.
             auto* e = static_cast<QDropEvent*>(event);
-            const Qt::DropAction effect = ImportFileDrop(e->position().toPoint());
+            const QPoint at = e->position().toPoint();
+            const Qt::DropAction effect =
+                event->type() == QEvent::Drop ? ImportFileDrop(at) : importDropEffect(at);
             if (effect == Qt::IgnoreAction) {
                 e->ignore();
             } else {
