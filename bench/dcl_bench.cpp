@@ -1,6 +1,8 @@
 // Throughput and compressed size of implode and explode over a mixed corpus shaped like the
 // game's archives: scripts, meshes, bitmaps, sounds, incompressible and empty-ish files.
 // Sizes are compared with the optimal parse ("best"), the smallest stream the format allows.
+// Rates are wall clock: the default level codes large inputs on several threads. Run pinned to
+// one core (taskset -c 1) for the speed of a single core.
 #include "bench_memory.h"
 
 #include "dcl/dcl.h"
@@ -209,7 +211,7 @@ void BM_Explode(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(corpusBytes()));
     reportPeakMemory(state);
 }
-BENCHMARK(BM_Explode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Explode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImplodeDefault(benchmark::State& state)
 {
@@ -224,7 +226,7 @@ void BM_ImplodeDefault(benchmark::State& state)
     state.counters["vs_best_pct"] = 100.0 * (double(size) / double(packedBytes(dcl::ImplodeLevel::Best)) - 1.0);
     reportPeakMemory(state);
 }
-BENCHMARK(BM_ImplodeDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImplodeDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImplodeBest(benchmark::State& state)
 {
@@ -239,7 +241,7 @@ void BM_ImplodeBest(benchmark::State& state)
     state.counters["input_bytes"] = double(corpusBytes());
     reportPeakMemory(state);
 }
-BENCHMARK(BM_ImplodeBest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImplodeBest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Per kind of file: implode speed of one level (0 default, 1 best), to see which kind costs most.
 void BM_ImplodeByKind(benchmark::State& state)
@@ -261,7 +263,7 @@ void BM_ImplodeByKind(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(in));
     reportPeakMemory(state);
 }
-BENCHMARK(BM_ImplodeByKind)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImplodeByKind)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Per kind of file: size of the default level against the optimal parse.
 void BM_SizeByKind(benchmark::State& state)

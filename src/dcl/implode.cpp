@@ -9,13 +9,23 @@
 //
 // Two parsers: the default one (near_optimal_parse.cpp) weighs the copies a bounded search finds by
 // their exact cost; "best" (optimal_parse.cpp) finds every copy and yields the smallest stream.
+//
+// The default level codes an input of at least 2 x kPartBytes in 2, 4 or 8 equal parts, each on its
+// own thread (as many threads as the machine has cores, at most one per part), and joins their bit
+// streams. A part's copies still reach back into the part before it, so the cost is one decision
+// boundary per part. The number of parts depends on the input size alone: the output is the same
+// on every machine.
 #include "dcl/dcl.h"
 
 #include "dcl/implode_internal.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace dcl {
 namespace {
@@ -34,6 +44,66 @@ unsigned dictBitsOf(unsigned dictSize)
     }
 }
 
+constexpr std::size_t kPartBytes = 64 * 1024; // smaller parts are not worth a thread
+constexpr std::size_t kMaxParts = 8;
+
+std::size_t partCount(std::size_t n)
+{
+    std::size_t parts = 1;
+    while (parts < kMaxParts && n / (parts * 2) >= kPartBytes)
+        parts *= 2;
+    return parts;
+}
+
+// The default parse of in, part by part on worker threads, joined into one stream.
+std::vector<std::uint8_t> implodeInParts(std::span<const std::uint8_t> in, bool binary, unsigned dictBits,
+                                         std::size_t parts)
+{
+    std::vector<std::vector<std::uint8_t>> outs(parts);
+    std::vector<std::size_t> bits(parts, 0);
+    std::vector<std::exception_ptr> errors(parts);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k = next++; k < parts; k = next++) {
+            try {
+                detail::TokenWriter writer(outs[k], in.size() / parts + 1, binary, dictBits);
+                if (k == 0)
+                    writer.header();
+                detail::parseNearOptimal(in, in.size() * k / parts, in.size() * (k + 1) / parts, writer, binary,
+                                         dictBits);
+                if (k + 1 == parts)
+                    writer.endCode();
+                bits[k] = writer.flush();
+            } catch (...) {
+                errors[k] = std::current_exception();
+            }
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < std::min<std::size_t>(parts, cores); ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no more threads to be had: this thread codes the parts left over
+        }
+    }
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+
+    std::vector<std::uint8_t> out = std::move(outs[0]);
+    std::size_t outBits = bits[0];
+    for (std::size_t k = 1; k < parts; ++k) {
+        detail::appendBits(out, outBits, outs[k], bits[k]);
+        std::vector<std::uint8_t>().swap(outs[k]);
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> implodeBuffer(std::span<const std::uint8_t> in, LiteralMode mode,
@@ -44,13 +114,20 @@ std::vector<std::uint8_t> implodeBuffer(std::span<const std::uint8_t> in, Litera
     const unsigned dictBits = dictBitsOf(dictSize);
     if (dictBits == 0)
         throw std::invalid_argument("implode: invalid dictionary size " + std::to_string(dictSize));
+    const bool binary = mode == CMP_BINARY;
+    if (level == ImplodeLevel::Default) {
+        if (const std::size_t parts = partCount(in.size()); parts > 1)
+            return implodeInParts(in, binary, dictBits, parts);
+    }
     std::vector<std::uint8_t> out;
-    detail::TokenWriter writer(out, in.size(), mode == CMP_BINARY, dictBits);
+    detail::TokenWriter writer(out, in.size(), binary, dictBits);
+    writer.header();
     if (level == ImplodeLevel::Best)
-        detail::parseOptimal(in, writer, mode == CMP_BINARY, dictBits);
+        detail::parseOptimal(in, writer, binary, dictBits);
     else
-        detail::parseNearOptimal(in, writer, mode == CMP_BINARY, dictBits);
-    writer.finish();
+        detail::parseNearOptimal(in, 0, in.size(), writer, binary, dictBits);
+    writer.endCode();
+    writer.flush();
     return out;
 }
 

@@ -36,7 +36,9 @@ inline unsigned matchLength(const std::uint8_t* a, const std::uint8_t* b, unsign
     return len;
 }
 
-// Writes the header and the tokens of one stream into a vector sized for the worst case.
+// Writes tokens as a little-endian bit stream into a vector sized for the worst case. A whole
+// stream is header(), the tokens, endCode(), flush(); a part of a stream coded on its own thread
+// is just its tokens and flush(), and is joined to the others with appendBits.
 class TokenWriter {
 public:
     TokenWriter(std::vector<std::uint8_t>& out, std::size_t inputSize, bool binary, unsigned dictBits)
@@ -45,8 +47,13 @@ public:
         // Worst case: every byte an ASCII literal of 14 bits, plus header, end code and slack.
         out_.resize(inputSize * 14 / 8 + 32);
         pos_ = out_.data();
-        *pos_++ = binary ? 0 : 1;
-        *pos_++ = static_cast<std::uint8_t>(dictBits);
+    }
+
+    // The two header bytes; only at the start of a stream.
+    void header()
+    {
+        *pos_++ = binary_ ? 0 : 1;
+        *pos_++ = static_cast<std::uint8_t>(dictBits_);
     }
 
     void literal(std::uint8_t b)
@@ -66,15 +73,20 @@ public:
             kDistCodeLength[high] + low);
     }
 
-    void finish()
+    void endCode() { putLength(kEndLength); }
+
+    // Writes out the pending bits, the last byte padded with zero bits, trims the vector to the
+    // bytes written and returns the number of bits written.
+    std::size_t flush()
     {
-        putLength(kEndLength);
+        const std::size_t bits = static_cast<std::size_t>(pos_ - out_.data()) * 8 + cnt_;
         while (cnt_ > 0) {
             *pos_++ = static_cast<std::uint8_t>(buf_);
             buf_ >>= 8;
             cnt_ = cnt_ > 8 ? cnt_ - 8 : 0;
         }
         out_.resize(static_cast<std::size_t>(pos_ - out_.data()));
+        return bits;
     }
 
 private:
@@ -116,9 +128,33 @@ struct LiteralCosts {
     std::uint8_t bits[256];
 };
 
-void parseNearOptimal(std::span<const std::uint8_t> in, TokenWriter& out, bool binary,
-                     unsigned dictBits);
+// Codes in[from, to); copies may reach back before `from`, as far as the dictionary does.
+void parseNearOptimal(std::span<const std::uint8_t> in, std::size_t from, std::size_t to, TokenWriter& out,
+                      bool binary, unsigned dictBits);
 void parseOptimal(std::span<const std::uint8_t> in, TokenWriter& out, bool binary,
                   unsigned dictBits);
+
+// Appends the first srcBits bits of src to the bit stream dst, which holds dstBits bits and whose
+// unused high bits in its last byte are zero; src's unused bits must be zero too.
+inline void appendBits(std::vector<std::uint8_t>& dst, std::size_t& dstBits, std::span<const std::uint8_t> src,
+                       std::size_t srcBits)
+{
+    const std::size_t srcBytes = (srcBits + 7) / 8;
+    const unsigned shift = static_cast<unsigned>(dstBits % 8);
+    const std::size_t at = dstBits / 8;
+    dst.resize((dstBits + srcBits + 7) / 8);
+    if (shift == 0) {
+        std::memcpy(dst.data() + at, src.data(), srcBytes);
+    } else {
+        std::uint8_t* d = dst.data() + at;
+        const std::size_t end = dst.size() - at;
+        for (std::size_t k = 0; k < srcBytes; ++k) {
+            d[k] = static_cast<std::uint8_t>(d[k] | (src[k] << shift));
+            if (k + 1 < end)
+                d[k + 1] = static_cast<std::uint8_t>(src[k] >> (8 - shift));
+        }
+    }
+    dstBits += srcBits;
+}
 
 } // namespace dcl::detail

@@ -3,12 +3,13 @@
 // Every code of the format has a fixed length, so the cost of a literal or of a copy is an exact
 // number of bits, and the best parse of a stretch is a shortest path. The parser moves forward,
 // finds at each position the nearest distance for each longer length (over chains walked to a
-// bounded depth), and lowers the cost of every position those copies reach. A stretch is decided
-// as soon as no copy crosses the current position, or after kSegment positions; a copy of at least
+// bounded depth), and lowers the cost of every position those copies reach. A stretch of kSegment
+// positions is decided at once (deciding sooner, whenever no copy crosses a position, made the
+// bookkeeping per stretch the main cost on data with few copies); a copy of at least
 // kGreedyLength bytes is taken at once, which keeps long runs and repeated blocks cheap.
 //
 // Memory: fixed tables only (a ring of chain links and pair distances, hash heads, the stretch),
-// about 120 KB whatever the input size.
+// about 200 KB whatever the input size.
 #include "dcl/implode_internal.h"
 #include "dcl/match_finder.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 constexpr unsigned kRing = 8192;          // > dictionary + longest match: links ahead stay valid
 constexpr unsigned kMaxSteps = 24;        // chain nodes visited per position
-constexpr unsigned kGreedyLength = 32;    // copies this long are taken without weighing others
+constexpr unsigned kGreedyLength = 24;    // copies this long are taken without weighing others
 constexpr unsigned kSegment = 2048;       // longest stretch decided at once
 
 constexpr auto kLengthBits = [] {
@@ -36,7 +37,9 @@ constexpr auto kLengthBits = [] {
 // the search can move to the chain of any offset inside the longest match.
 class LinkRing {
 public:
-    LinkRing(std::span<const std::uint8_t> in, std::size_t dictSize) : data_(in.data()), n_(in.size()), dictSize_(dictSize)
+    // Links are made from position `start` on; earlier bytes are never matched.
+    LinkRing(std::span<const std::uint8_t> in, std::size_t dictSize, std::size_t start)
+        : data_(in.data()), n_(in.size()), dictSize_(dictSize), next_(start)
     {
         head_.fill(kNone);
         pairHead_.fill(kNone);
@@ -75,14 +78,14 @@ public:
     }
 
 private:
-    static constexpr unsigned kHashBits = 14;
+    static constexpr unsigned kHashBits = 16;
     static constexpr unsigned kPairBits = 12;
     static constexpr std::uint16_t kNone = 0xFFFF; // positions 65535 modulo 2^16 are never linked to
 
     const std::uint8_t* data_;
     std::size_t n_;
     std::size_t dictSize_;
-    std::size_t next_ = 0;
+    std::size_t next_;
     std::array<std::uint16_t, std::size_t(1) << kHashBits> head_;
     std::array<std::uint16_t, std::size_t(1) << kPairBits> pairHead_;
     std::array<std::uint16_t, kRing> link_{}, pair_{};
@@ -96,18 +99,19 @@ struct Node {
 
 } // namespace
 
-void parseNearOptimal(std::span<const std::uint8_t> in, TokenWriter& out, bool binary, unsigned dictBits)
+void parseNearOptimal(std::span<const std::uint8_t> in, std::size_t from, std::size_t to, TokenWriter& out,
+                      bool binary, unsigned dictBits)
 {
-    const std::size_t n = in.size();
+    const std::size_t n = to;
     const std::uint8_t* data = in.data();
     const std::size_t dictSize = std::size_t(64) << dictBits;
     const LiteralCosts lit(binary);
-    auto ring = std::make_unique<LinkRing>(in, dictSize);
+    auto ring = std::make_unique<LinkRing>(in, dictSize, from > dictSize ? from - dictSize : 0);
     std::vector<Node> opt(kSegment + kMaxMatch + 1);
     std::vector<Node> path;
     std::array<Interval, kMaxMatch> intervals;
 
-    std::size_t base = 0;
+    std::size_t base = from;
     while (base < n) {
         opt[0] = {0, 0, 0};
         unsigned last = 0; // furthest position reached so far, relative to base
@@ -119,7 +123,7 @@ void parseNearOptimal(std::span<const std::uint8_t> in, TokenWriter& out, bool b
         };
         for (;; ++j) {
             const std::size_t i = base + j;
-            if (i == n || (j > 0 && j == last) || j == kSegment)
+            if (i == n || j == kSegment)
                 break;
             const std::uint32_t c0 = opt[j].cost;
             reach(j + 1);

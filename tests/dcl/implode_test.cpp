@@ -2,6 +2,7 @@
 // encodings, and the callback form.
 #include "dcl/code_tables.h"
 #include "dcl/dcl.h"
+#include "dcl/implode_internal.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,66 @@ TEST(Implode, RoundTripsInEveryModeAndLevel)
                                             << (level == dcl::ImplodeLevel::Best ? " best" : "");
                 }
             }
+        }
+    }
+}
+
+// Inputs of 128 KiB and more are coded in 2, 4 or 8 parts on worker threads and the parts' bit
+// streams joined: every size around a change in the number of parts, both literal modes (the
+// joins fall at every bit offset), and copies that cross the boundaries between parts.
+TEST(Implode, LargeInputsCodedInPartsRoundTrip)
+{
+    const std::size_t part = 64 * 1024;
+    std::vector<Input> inputs;
+    for (std::size_t n : {2 * part - 1, 2 * part, 4 * part + 3, 8 * part + 1000, 16 * part + 5})
+        inputs.push_back({"script " + std::to_string(n), scriptText(n, unsigned(n))});
+    // One random block repeated over and over: every boundary falls inside a long copy.
+    Bytes block = randomBytes(3000, 8);
+    Bytes repeated;
+    while (repeated.size() < 5 * part)
+        repeated.insert(repeated.end(), block.begin(), block.end());
+    inputs.push_back({"repeated block", repeated});
+    inputs.push_back({"zeros", Bytes(3 * part, 0)});
+    for (const Input& in : inputs) {
+        for (auto mode : kModes) {
+            for (unsigned dict : kDictSizes) {
+                const Bytes packed = dcl::implodeBuffer(in.data, mode, dict);
+                Bytes out;
+                ASSERT_EQ(dcl::explodeBuffer(packed, out), dcl::CMP_NO_ERROR) << in.name << " mode " << mode << " dict " << dict;
+                ASSERT_EQ(out, in.data) << in.name << " mode " << mode << " dict " << dict;
+                EXPECT_EQ(dcl::implodeBuffer(in.data, mode, dict), packed) << "the same input codes the same way";
+            }
+        }
+    }
+    // The parts' copies reach back into the part before: only the block's first occurrence is
+    // coded as literals, not one more per part (four parts here).
+    EXPECT_LT(dcl::implodeBuffer(repeated).size(), 2 * 3000 * 9 / 8);
+}
+
+TEST(Implode, AppendBitsJoinsStreamsAtEveryBitOffset)
+{
+    // Two streams of random bits, the first of every length from 0 to 23 bits, joined and read
+    // back bit by bit.
+    const Bytes a = randomBytes(3, 11), b = randomBytes(5, 12);
+    const auto bit = [](const Bytes& v, std::size_t k) { return (v[k / 8] >> (k % 8)) & 1; };
+    for (std::size_t aBits = 0; aBits <= 23; ++aBits) {
+        for (std::size_t bBits : {0u, 1u, 7u, 8u, 9u, 33u, 40u}) {
+            Bytes dst((aBits + 7) / 8);
+            for (std::size_t k = 0; k < aBits; ++k)
+                dst[k / 8] = static_cast<std::uint8_t>(dst[k / 8] | (bit(a, k) << (k % 8)));
+            Bytes src((bBits + 7) / 8);
+            for (std::size_t k = 0; k < bBits; ++k)
+                src[k / 8] = static_cast<std::uint8_t>(src[k / 8] | (bit(b, k) << (k % 8)));
+            std::size_t dstBits = aBits;
+            dcl::detail::appendBits(dst, dstBits, src, bBits);
+            ASSERT_EQ(dstBits, aBits + bBits);
+            ASSERT_EQ(dst.size(), (aBits + bBits + 7) / 8);
+            for (std::size_t k = 0; k < aBits; ++k)
+                ASSERT_EQ(bit(dst, k), bit(a, k)) << aBits << " + " << bBits << " bit " << k;
+            for (std::size_t k = 0; k < bBits; ++k)
+                ASSERT_EQ(bit(dst, aBits + k), bit(b, k)) << aBits << " + " << bBits << " bit " << aBits + k;
+            for (std::size_t k = aBits + bBits; k < dst.size() * 8; ++k)
+                ASSERT_EQ(bit(dst, k), 0) << "padding stays zero";
         }
     }
 }
