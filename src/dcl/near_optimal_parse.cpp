@@ -59,11 +59,12 @@ public:
             const auto q16 = static_cast<std::uint16_t>(q);
             const std::uint32_t pairValue = data_[q] | (data_[q + 1] << 8);
             std::uint16_t& ph = pairHead_[(pairValue * 2654435761u) >> (32 - kPairBits)];
+            // Without branches: whether a pair is found is as good as random on most data.
             const unsigned pd = static_cast<std::uint16_t>(q16 - ph);
-            pair_[q & (kRing - 1)] = ph != kNone && pd <= 256 && pd <= q && data_[q - pd] == data_[q] &&
-                                             data_[q - pd + 1] == data_[q + 1]
-                                         ? static_cast<std::uint16_t>(pd)
-                                         : 0;
+            const std::size_t back = std::min<std::size_t>(pd, q);
+            const bool samePair = static_cast<std::uint32_t>(data_[q - back] | (data_[q - back + 1] << 8)) == pairValue;
+            const bool pairFound = (ph != kNone) & (pd <= 256) & (pd <= q) & samePair;
+            pair_[q & (kRing - 1)] = static_cast<std::uint16_t>(pd * pairFound);
             ph = q16;
             if (q + 2 >= n_) {
                 link_[q & (kRing - 1)] = 0;
@@ -72,7 +73,8 @@ public:
             const std::uint32_t v = pairValue | (data_[q + 2] << 16);
             std::uint16_t& h = head_[(v * 2654435761u) >> (32 - kHashBits)];
             const unsigned d = static_cast<std::uint16_t>(q16 - h);
-            link_[q & (kRing - 1)] = h != kNone && d <= dictSize_ && d <= q ? static_cast<std::uint16_t>(d) : 0;
+            const bool linked = (h != kNone) & (d <= dictSize_) & (d <= q);
+            link_[q & (kRing - 1)] = static_cast<std::uint16_t>(d * linked);
             h = q16;
         }
     }
