@@ -42,7 +42,7 @@ public:
         : data_(in.data()), n_(in.size()), dictSize_(dictSize), next_(start)
     {
         head_.fill(kNone);
-        pairHead_.fill(kNone);
+        lastPair_.fill(0);
     }
 
     unsigned operator()(std::size_t q) const { return link_[q & (kRing - 1)]; }
@@ -58,14 +58,12 @@ public:
             const std::size_t q = next_;
             const auto q16 = static_cast<std::uint16_t>(q);
             const std::uint32_t pairValue = data_[q] | (data_[q + 1] << 8);
-            std::uint16_t& ph = pairHead_[(pairValue * 2654435761u) >> (32 - kPairBits)];
+            // Every pair has its own slot, so the last position seen is exact: no bytes to compare.
             // Without branches: whether a pair is found is as good as random on most data.
-            const unsigned pd = static_cast<std::uint16_t>(q16 - ph);
-            const std::size_t back = std::min<std::size_t>(pd, q);
-            const bool samePair = static_cast<std::uint32_t>(data_[q - back] | (data_[q - back + 1] << 8)) == pairValue;
-            const bool pairFound = (ph != kNone) & (pd <= 256) & (pd <= q) & samePair;
-            pair_[q & (kRing - 1)] = static_cast<std::uint16_t>(pd * pairFound);
-            ph = q16;
+            std::uint32_t& seen = lastPair_[pairValue];
+            const std::size_t pd = q + 1 - seen;
+            pair_[q & (kRing - 1)] = static_cast<std::uint16_t>(pd * ((seen != 0) & (pd <= 256)));
+            seen = static_cast<std::uint32_t>(q + 1);
             if (q + 2 >= n_) {
                 link_[q & (kRing - 1)] = 0;
                 continue;
@@ -81,7 +79,6 @@ public:
 
 private:
     static constexpr unsigned kHashBits = 16;
-    static constexpr unsigned kPairBits = 12;
     static constexpr std::uint16_t kNone = 0xFFFF; // positions 65535 modulo 2^16 are never linked to
 
     const std::uint8_t* data_;
@@ -89,7 +86,10 @@ private:
     std::size_t dictSize_;
     std::size_t next_;
     std::array<std::uint16_t, std::size_t(1) << kHashBits> head_;
-    std::array<std::uint16_t, std::size_t(1) << kPairBits> pairHead_;
+    // Per byte pair: its last position + 1, 0 = none yet. Past 4 GiB the stored value wraps; the
+    // distance then comes out larger than the true one, never smaller, so a pair may be missed
+    // but none is ever made up.
+    std::array<std::uint32_t, 65536> lastPair_;
     std::array<std::uint16_t, kRing> link_{}, pair_{};
 };
 
@@ -110,7 +110,7 @@ void parseNearOptimal(std::span<const std::uint8_t> in, std::size_t from, std::s
     const LiteralCosts lit(binary);
     auto ring = std::make_unique<LinkRing>(in, dictSize, from > dictSize ? from - dictSize : 0);
     std::vector<Node> opt(kSegment + kMaxMatch + 1);
-    std::vector<Node> path;
+    std::vector<std::uint16_t> ends(kSegment + 1); // the path's token ends, last first
     std::array<Interval, kMaxMatch> intervals;
 
     std::size_t base = from;
@@ -165,16 +165,17 @@ void parseNearOptimal(std::span<const std::uint8_t> in, std::size_t from, std::s
         }
 
         // The cheapest way to position j, traced back and written in order.
-        path.clear();
+        std::size_t tokens = 0;
         for (unsigned k = j; k > 0; k -= opt[k].length)
-            path.push_back(opt[k]);
+            ends[tokens++] = static_cast<std::uint16_t>(k);
         std::size_t at = base;
-        for (auto it = path.rbegin(); it != path.rend(); ++it) {
-            if (it->length == 1)
+        while (tokens > 0) {
+            const Node& t = opt[ends[--tokens]];
+            if (t.length == 1)
                 out.literal(data[at]);
             else
-                out.match(it->length, it->distance);
-            at += it->length;
+                out.match(t.length, t.distance);
+            at += t.length;
         }
         base += j;
         if (greedyLength != 0) {
