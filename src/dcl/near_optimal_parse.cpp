@@ -9,7 +9,7 @@
 // kGreedyLength bytes is taken at once, which keeps long runs and repeated blocks cheap.
 //
 // Memory: fixed tables only (a ring of chain links and pair distances, hash heads, the stretch),
-// about 200 KB whatever the input size.
+// about 450 KB whatever the input size (per part when the input is coded in parts).
 #include "dcl/implode_internal.h"
 #include "dcl/match_finder.h"
 
