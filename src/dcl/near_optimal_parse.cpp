@@ -8,9 +8,8 @@
 // bookkeeping per stretch the main cost on data with few copies); a copy of at least
 // kGreedyLength bytes is taken at once, which keeps long runs and repeated blocks cheap.
 //
-// Memory: fixed tables only (a ring of chain links, triple and pair distances; the hash heads and
-// the last position of every triple hash and byte pair; the stretch), about 700 KB whatever the
-// input size (per part when the input is coded in parts).
+// Memory: fixed tables only (a ring of chain links and pair distances, hash heads, the stretch),
+// about 450 KB whatever the input size (per part when the input is coded in parts).
 #include "dcl/implode_internal.h"
 #include "dcl/match_finder.h"
 
@@ -23,7 +22,7 @@ namespace dcl::detail {
 namespace {
 
 constexpr unsigned kRing = 8192;          // > dictionary + longest match: links ahead stay valid
-constexpr unsigned kMaxSteps = 16;        // chain nodes visited per position
+constexpr unsigned kMaxSteps = 24;        // chain nodes visited per position
 constexpr unsigned kGreedyLength = 24;    // copies this long are taken without weighing others
 constexpr unsigned kSegment = 2048;       // longest stretch decided at once
 
@@ -34,9 +33,8 @@ constexpr auto kLengthBits = [] {
     return bits;
 }();
 
-// Chain links (four-byte hashes), the nearest equal triple and the nearest equal byte pair of
-// every position, filled ahead of the parse so that the search can move to the chain of any
-// offset inside the longest match.
+// Chain links (three-byte hashes) and nearest equal byte pairs, filled ahead of the parse so that
+// the search can move to the chain of any offset inside the longest match.
 class LinkRing {
 public:
     // Links are made from position `start` on; earlier bytes are never matched.
@@ -44,55 +42,37 @@ public:
         : data_(in.data()), n_(in.size()), dictSize_(dictSize), next_(start)
     {
         head_.fill(kNone);
-        lastTriple_.fill(0);
         lastPair_.fill(0);
     }
 
     unsigned operator()(std::size_t q) const { return link_[q & (kRing - 1)]; }
-    unsigned tripleDistance(std::size_t q) const { return triple_[q & (kRing - 1)]; }
     unsigned pairDistance(std::size_t q) const { return pair_[q & (kRing - 1)]; }
 
-    // Fills the tables of every position up to i + kMaxMatch. Without branches: whether a pair,
-    // a triple or a link is found is as good as random on most data.
+    // Fills the links of every position up to i + kMaxMatch. The heads keep positions modulo
+    // 2^16: a stale head can only name a wrong earlier position, which the byte comparisons of
+    // the search reject or take for what it really is.
     void advanceTo(std::size_t i)
     {
         const std::size_t to = std::min(n_ >= 2 ? n_ - 1 : 0, i + kMaxMatch + 1);
         for (; next_ < to; ++next_) {
             const std::size_t q = next_;
-            const std::size_t r = q & (kRing - 1);
+            const auto q16 = static_cast<std::uint16_t>(q);
             const std::uint32_t pairValue = data_[q] | (data_[q + 1] << 8);
             // Every pair has its own slot, so the last position seen is exact: no bytes to compare.
+            // Without branches: whether a pair is found is as good as random on most data.
             std::uint32_t& seen = lastPair_[pairValue];
             const std::size_t pd = q + 1 - seen;
-            pair_[r] = static_cast<std::uint16_t>(pd * ((seen != 0) & (pd <= 256)));
+            pair_[q & (kRing - 1)] = static_cast<std::uint16_t>(pd * ((seen != 0) & (pd <= 256)));
             seen = static_cast<std::uint32_t>(q + 1);
             if (q + 2 >= n_) {
-                triple_[r] = link_[r] = 0;
+                link_[q & (kRing - 1)] = 0;
                 continue;
             }
-            // Triples share hash slots: the last position of the slot is the nearest equal
-            // triple only when its bytes say so.
-            const std::uint32_t tripleValue = pairValue | (data_[q + 2] << 16);
-            std::uint32_t& last = lastTriple_[(tripleValue * 2654435761u) >> (32 - kHashBits)];
-            const std::size_t td = q + 1 - last;
-            const std::size_t back = std::min(td, q);
-            const bool sameTriple = static_cast<std::uint32_t>(data_[q - back] | (data_[q - back + 1] << 8) |
-                                                               (data_[q - back + 2] << 16)) == tripleValue;
-            triple_[r] = static_cast<std::uint16_t>(td * ((last != 0) & (td <= dictSize_) & sameTriple));
-            last = static_cast<std::uint32_t>(q + 1);
-            if (q + 3 >= n_) {
-                link_[r] = 0;
-                continue;
-            }
-            // Chains of four-byte hashes. The heads keep positions modulo 2^16: a stale head can
-            // only name a wrong earlier position, which the byte comparisons of the search reject
-            // or take for what it really is.
-            const auto q16 = static_cast<std::uint16_t>(q);
-            const std::uint32_t quad = tripleValue | (std::uint32_t(data_[q + 3]) << 24);
-            std::uint16_t& h = head_[(quad * 2654435761u) >> (32 - kHashBits)];
+            const std::uint32_t v = pairValue | (data_[q + 2] << 16);
+            std::uint16_t& h = head_[(v * 2654435761u) >> (32 - kHashBits)];
             const unsigned d = static_cast<std::uint16_t>(q16 - h);
             const bool linked = (h != kNone) & (d <= dictSize_) & (d <= q);
-            link_[r] = static_cast<std::uint16_t>(d * linked);
+            link_[q & (kRing - 1)] = static_cast<std::uint16_t>(d * linked);
             h = q16;
         }
     }
@@ -106,12 +86,11 @@ private:
     std::size_t dictSize_;
     std::size_t next_;
     std::array<std::uint16_t, std::size_t(1) << kHashBits> head_;
-    // Per triple hash and per byte pair: the last position + 1, 0 = none yet. Past 4 GiB the
-    // stored value wraps; the distance then comes out larger than the true one, never smaller, so
-    // a match may be missed but none is ever made up.
-    std::array<std::uint32_t, std::size_t(1) << kHashBits> lastTriple_;
+    // Per byte pair: its last position + 1, 0 = none yet. Past 4 GiB the stored value wraps; the
+    // distance then comes out larger than the true one, never smaller, so a pair may be missed
+    // but none is ever made up.
     std::array<std::uint32_t, 65536> lastPair_;
-    std::array<std::uint16_t, kRing> link_{}, triple_{}, pair_{};
+    std::array<std::uint16_t, kRing> link_{}, pair_{};
 };
 
 struct Node {
