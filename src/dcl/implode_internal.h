@@ -139,6 +139,8 @@ void parseOptimal(std::span<const std::uint8_t> in, TokenWriter& out, bool binar
 inline void appendBits(std::vector<std::uint8_t>& dst, std::size_t& dstBits, std::span<const std::uint8_t> src,
                        std::size_t srcBits)
 {
+    if (srcBits == 0)
+        return;
     const std::size_t srcBytes = (srcBits + 7) / 8;
     const unsigned shift = static_cast<unsigned>(dstBits % 8);
     const std::size_t at = dstBits / 8;
