@@ -306,12 +306,14 @@ TEST(Tweak, MissingSelectionsOrJunctionsLeaveADrawableMesh)
             ApplyTweakBytes(host, part, WriteFtl(donor), kDonorPath);
             SCOPED_TRACE(std::string(c.what) + ", " + part);
             ExpectDrawable(host);
-            if (!c.hostSelections)
+            if (!c.hostSelections) {
                 EXPECT_GE(host.mesh.vertices.size(), 9u) << "nothing is removed";
-            if (!c.junctions && std::string(part) == "HEAD" && c.donorSelections)
+            }
+            if (!c.junctions && std::string(part) == "HEAD" && c.donorSelections) {
                 EXPECT_TRUE(std::any_of(host.mesh.vertices.begin(), host.mesh.vertices.end(),
                                         [](const TFtlVertex& v) { return v.position == Scaled(1000, -310, 0); }))
                     << "no alignment";
+            }
         }
     }
 }

@@ -137,16 +137,22 @@ void KeepPicture(const QImage& image, const std::string& label)
         return ::testing::AssertionFailure() << "point (" << at.x() << ", " << at.y() << ") outside the picture";
     }
     const QRgb got = image.pixel(at);
-    const bool near = std::abs(qRed(got) - qRed(expected)) <= tolerance &&
-                      std::abs(qGreen(got) - qGreen(expected)) <= tolerance &&
-                      std::abs(qBlue(got) - qBlue(expected)) <= tolerance;
-    if (near)
+    if (ColoursNear(got, expected, tolerance))
         return ::testing::AssertionSuccess();
     KeepPicture(image, label);
     return ::testing::AssertionFailure()
            << label << " pixel (" << at.x() << ", " << at.y() << ") is (" << qRed(got) << ", " << qGreen(got)
            << ", " << qBlue(got) << "), expected (" << qRed(expected) << ", " << qGreen(expected) << ", "
            << qBlue(expected) << ") within " << tolerance;
+}
+
+int CountDifferent(const QImage& a, const QImage& b, int tolerance)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += !ColoursNear(a.pixel(x, y), b.pixel(x, y), tolerance);
+    return n;
 }
 
 int CountDifferent(const QImage& image, QRgb colour, int tolerance)
@@ -160,10 +166,7 @@ int CountNear(const QImage& image, QRgb colour, int tolerance)
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = line[x];
-            if (std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
-                std::abs(qBlue(p) - qBlue(colour)) <= tolerance)
-                ++n;
+            n += ColoursNear(line[x], colour, tolerance);
         }
     }
     return n;

@@ -53,8 +53,16 @@ void LoadModel(T3DObject& object, const TFtlModel& model);
 // Picture checks: on failure the picture is kept under $DODARI_TEST_OUTPUT with the test's name.
 ::testing::AssertionResult PixelNear(const QImage& image, QPoint at, QRgb expected, int tolerance,
                                      const std::string& label = {});
+// Whether red, green and blue each differ by at most `tolerance`.
+inline bool ColoursNear(QRgb a, QRgb b, int tolerance)
+{
+    const auto close = [tolerance](int x, int y) { return x - y <= tolerance && y - x <= tolerance; };
+    return close(qRed(a), qRed(b)) && close(qGreen(a), qGreen(b)) && close(qBlue(a), qBlue(b));
+}
 // Pixels whose colour differs from `colour` by more than `tolerance` in any channel.
 int CountDifferent(const QImage& image, QRgb colour, int tolerance);
+// Pixels where two pictures of the same size differ by more than `tolerance` in any channel.
+int CountDifferent(const QImage& a, const QImage& b, int tolerance);
 // Pixels within `tolerance` of `colour`.
 int CountNear(const QImage& image, QRgb colour, int tolerance);
 void KeepPicture(const QImage& image, const std::string& label = {});

@@ -239,16 +239,7 @@ TEST_F(ObjectRender, BatchesLookLikeFacesDrawnOneByOne)
     LoadModel(batches, m);
     batches.BuildBatches();
     const QImage array = draw(batches);
-    int different = 0;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const QRgb a = one.pixel(x, y);
-            const QRgb b = array.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > kTolerance || std::abs(qGreen(a) - qGreen(b)) > kTolerance ||
-                std::abs(qBlue(a) - qBlue(b)) > kTolerance)
-                ++different;
-        }
-    EXPECT_LE(different, kSize * kSize / 200);
+    EXPECT_LE(CountDifferent(one, array, kTolerance), kSize * kSize / 200);
     EXPECT_GT(CountDifferent(one, gl.background(), kTolerance), kSize * kSize / 4);
     if (HasFailure()) {
         KeepPicture(one, "faces");
@@ -293,16 +284,7 @@ TEST_F(ObjectRender, LargeModelsDrawnAsSplitBatchesLookLikeFacesDrawnOneByOne)
         layerBatches += b.kind == TFaceKind::TranslucentTriangles && b.texture == batches.batches.back().texture;
     ASSERT_GT(layerBatches, 1u) << "the overlapping layer needs several batches";
     const QImage array = draw(batches);
-    int different = 0;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const QRgb a = one.pixel(x, y);
-            const QRgb b = array.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > kTolerance || std::abs(qGreen(a) - qGreen(b)) > kTolerance ||
-                std::abs(qBlue(a) - qBlue(b)) > kTolerance)
-                ++different;
-        }
-    EXPECT_LE(different, kSize * kSize / 200);
+    EXPECT_LE(CountDifferent(one, array, kTolerance), kSize * kSize / 200);
     EXPECT_GT(CountDifferent(one, gl.background(), kTolerance), kSize * kSize / 2);
     if (HasFailure()) {
         KeepPicture(one, "faces");

@@ -130,7 +130,7 @@ TEST(Refuse, SkipsTheNextEventInRunButNotInStep)
     EXPECT_EQ(run.var("#END"), "1");
 
     Debugged step(lines);
-    for (int i = 0; i < 20 && step.script.programCounter != -1 || i == 0; ++i)
+    for (int i = 0; i == 0 || (i < 20 && step.script.programCounter != -1); ++i)
         step.debugger.stepClicked();
     EXPECT_EQ(step.var("#INIT"), "1");
     EXPECT_EQ(step.var("#END"), "1");
