@@ -1,56 +1,11 @@
 #include "render3d/tea_reader.h"
 
-#include <cstring>
+#include "render3d/record_reader.h"
+
 
 namespace dodari {
 
 namespace {
-
-class Cursor {
-public:
-    explicit Cursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-    std::size_t pos() const { return pos_; }
-    std::size_t left() const { return bytes_.size() - pos_; }
-    bool has(std::size_t n) const { return left() >= n; }
-
-    // Callers check has() for the whole record first.
-    void raw(std::uint8_t* out, std::size_t n)
-    {
-        if (n == 0)
-            return;
-        std::memcpy(out, bytes_.data() + pos_, n);
-        pos_ += n;
-    }
-    template <std::size_t N> void raw(std::array<std::uint8_t, N>& out) { raw(out.data(), N); }
-    void skip(std::size_t n) { pos_ += n; }
-    std::int32_t i32()
-    {
-        const std::uint8_t* p = bytes_.data() + pos_;
-        pos_ += 4;
-        return static_cast<std::int32_t>(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) |
-                                         (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24));
-    }
-    float f32()
-    {
-        const std::int32_t bits = i32();
-        float f;
-        std::memcpy(&f, &bits, 4);
-        return f;
-    }
-    TVector3 vec3()
-    {
-        TVector3 v;
-        v.x = f32();
-        v.y = f32();
-        v.z = f32();
-        return v;
-    }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t pos_ = 0;
-};
 
 class Reader {
 public:
@@ -196,7 +151,7 @@ private:
 
     void problem(const std::string& text) { result_.problems.push_back(path_ + ": " + text); }
 
-    Cursor in_;
+    TRecordReader in_;
     const std::string& path_;
     bool keepSounds_;
     TeaReadResult& result_;
