@@ -55,7 +55,8 @@ std::size_t partCount(std::size_t n)
     return parts;
 }
 
-// The default parse of in, part by part on worker threads, joined into one stream.
+// The default parse of in, part by part on worker threads, joined into one stream; a single part
+// is coded on this thread.
 std::vector<std::uint8_t> implodeInParts(std::span<const std::uint8_t> in, bool binary, unsigned dictBits,
                                          std::size_t parts)
 {
@@ -115,17 +116,12 @@ std::vector<std::uint8_t> implodeBuffer(std::span<const std::uint8_t> in, Litera
     if (dictBits == 0)
         throw std::invalid_argument("implode: invalid dictionary size " + std::to_string(dictSize));
     const bool binary = mode == CMP_BINARY;
-    if (level == ImplodeLevel::Default) {
-        if (const std::size_t parts = partCount(in.size()); parts > 1)
-            return implodeInParts(in, binary, dictBits, parts);
-    }
+    if (level == ImplodeLevel::Default)
+        return implodeInParts(in, binary, dictBits, partCount(in.size()));
     std::vector<std::uint8_t> out;
     detail::TokenWriter writer(out, in.size(), binary, dictBits);
     writer.header();
-    if (level == ImplodeLevel::Best)
-        detail::parseOptimal(in, writer, binary, dictBits);
-    else
-        detail::parseNearOptimal(in, 0, in.size(), writer, binary, dictBits);
+    detail::parseOptimal(in, writer, binary, dictBits);
     writer.endCode();
     writer.flush();
     return out;

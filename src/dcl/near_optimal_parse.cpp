@@ -104,7 +104,6 @@ struct Node {
 void parseNearOptimal(std::span<const std::uint8_t> in, std::size_t from, std::size_t to, TokenWriter& out,
                       bool binary, unsigned dictBits)
 {
-    const std::size_t n = to;
     const std::uint8_t* data = in.data();
     const std::size_t dictSize = std::size_t(64) << dictBits;
     const LiteralCosts lit(binary);
@@ -114,7 +113,7 @@ void parseNearOptimal(std::span<const std::uint8_t> in, std::size_t from, std::s
     std::array<Interval, kMaxMatch> intervals;
 
     std::size_t base = from;
-    while (base < n) {
+    while (base < to) {
         opt[0] = {0, 0, 0};
         unsigned last = 0; // furthest position reached so far, relative to base
         unsigned j = 0;
@@ -125,14 +124,14 @@ void parseNearOptimal(std::span<const std::uint8_t> in, std::size_t from, std::s
         };
         for (;; ++j) {
             const std::size_t i = base + j;
-            if (i == n || j == kSegment)
+            if (i == to || j == kSegment)
                 break;
             const std::uint32_t c0 = opt[j].cost;
             reach(j + 1);
             const std::uint32_t cl = c0 + lit.bits[data[i]];
             if (cl < opt[j + 1].cost)
                 opt[j + 1] = {cl, 1, 0};
-            const unsigned maxLen = static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, n - i));
+            const unsigned maxLen = static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, to - i));
             if (maxLen < 2)
                 continue;
             ring->advanceTo(i);
