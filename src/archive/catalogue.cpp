@@ -158,42 +158,22 @@ void NodeArena::freeTagged(void* p) noexcept
         ::operator delete(block);
 }
 
-void* TOrvNode::operator new(std::size_t size)
+void* ArenaAllocated::operator new(std::size_t size)
 {
     return NodeArena::allocateTagged(size, nullptr);
 }
 
-void* TOrvNode::operator new(std::size_t size, NodeArena& arena)
+void* ArenaAllocated::operator new(std::size_t size, NodeArena& arena)
 {
     return NodeArena::allocateTagged(size, &arena);
 }
 
-void TOrvNode::operator delete(void* p) noexcept
+void ArenaAllocated::operator delete(void* p) noexcept
 {
     NodeArena::freeTagged(p);
 }
 
-void TOrvNode::operator delete(void* p, NodeArena&) noexcept
-{
-    NodeArena::freeTagged(p);
-}
-
-void* TreeNode::operator new(std::size_t size)
-{
-    return NodeArena::allocateTagged(size, nullptr);
-}
-
-void* TreeNode::operator new(std::size_t size, NodeArena& arena)
-{
-    return NodeArena::allocateTagged(size, &arena);
-}
-
-void TreeNode::operator delete(void* p) noexcept
-{
-    NodeArena::freeTagged(p);
-}
-
-void TreeNode::operator delete(void* p, NodeArena&) noexcept
+void ArenaAllocated::operator delete(void* p, NodeArena&) noexcept
 {
     NodeArena::freeTagged(p);
 }

@@ -46,26 +46,29 @@ private:
     std::size_t left_ = 0;
 };
 
-// The catalogue record of an entry node. In the archive writer's record list the archive field
-// holds the record's name instead and fileCount a directory record's file count.
-struct TOrvNode {
-    std::string archive;         // full (native) file name of the archive; empty for a user file
-    std::int32_t fileCount = 0;
-    std::int32_t offset = 0;
-    std::int32_t flags = 0;
-    std::int32_t uncompressedSize = 0;
-    std::int32_t storedSize = 0;
-
-    // Made by the catalogue in its arena; see NodeArena.
+// Tree nodes and records are made by the catalogue in its arena; see NodeArena. A base without
+// data: it adds nothing to the objects' size.
+struct ArenaAllocated {
     static void* operator new(std::size_t size);
     static void* operator new(std::size_t size, NodeArena& arena);
     static void operator delete(void* p) noexcept;
     static void operator delete(void* p, NodeArena& arena) noexcept;
 };
 
+// The catalogue record of an entry node. In the archive writer's record list the archive field
+// holds the record's name instead and fileCount a directory record's file count.
+struct TOrvNode : ArenaAllocated {
+    std::string archive;         // full (native) file name of the archive; empty for a user file
+    std::int32_t fileCount = 0;
+    std::int32_t offset = 0;
+    std::int32_t flags = 0;
+    std::int32_t uncompressedSize = 0;
+    std::int32_t storedSize = 0;
+};
+
 // One node of the tree: a directory (no record) or an entry (owns its record). Nodes and records
 // live as long as the load that made them: clearing the tree frees them all.
-struct TreeNode {
+struct TreeNode : ArenaAllocated {
     std::string text;                                // one path component, as spelled in the source
     TreeNode* parent = nullptr;                      // nullptr for root-level nodes
     std::vector<std::unique_ptr<TreeNode>> children; // in tree order
@@ -73,12 +76,6 @@ struct TreeNode {
     int row = 0;                                     // index in the parent's (or root list's) children
 
     bool isEntry() const { return data != nullptr; }
-
-    // Made by the catalogue in its arena; see NodeArena.
-    static void* operator new(std::size_t size);
-    static void* operator new(std::size_t size, NodeArena& arena);
-    static void operator delete(void* p) noexcept;
-    static void operator delete(void* p, NodeArena& arena) noexcept;
 };
 
 // One archive that could not be read during a load, and why.

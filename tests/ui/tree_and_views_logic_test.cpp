@@ -128,7 +128,8 @@ TEST(TreeIcons, RuleAndSortOrder) {
         const TreeNode* b;
         int expected;
     };
-    const TreeNode zdir{"zzz", nullptr, {}, nullptr, 0};
+    TreeNode zdir; // a folder at the root whose name sorts after the others
+    zdir.text = "zzz";
     const Case cases[] = {
         {dir, packed, -1},        {packed, dir, 1},         {&zdir, packed, -1},
         {overridden, packed, -1}, {packed, overridden, 1},  {overridden, overridden, 1},
