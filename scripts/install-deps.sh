@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  desktop-file-utils appstream man-db groff-base file
   clang libclang-rt-14-dev
 )
 
