@@ -1,5 +1,7 @@
 // Catalogue speed on a synthetic installation: 5 archives, 60 000 entries in 3 000 folders.
-// Targets: loading the catalogue in 50 ms or less; 3 million FindNodeByPath look-ups a second.
+// Targets: loading the catalogue in 50 ms or less; 3 million FindNodeByPath look-ups a second; a
+// keystroke in the catalogue's find field (the whole match, with the folders leading to the
+// matches) under 30 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "archive/catalogue.h"
+#include "archive/catalogue_filter.h"
 #include "archive/pak_table_writer.h"
 #include "bench_memory.h"
 
@@ -162,6 +165,45 @@ void BM_FindNodeByPathFirstMiss(benchmark::State& state)
     reportPeakMemory(state);
 }
 BENCHMARK(BM_FindNodeByPathFirstMiss);
+
+// Find in the catalogue: the flat copy taken once per load, then one match per keystroke, as the
+// user types "instance_29" (the first character matches every entry) and an extension filter.
+void BM_FilterIndex(benchmark::State& state)
+{
+    Installation& inst = installation();
+    Catalogue catalogue;
+    catalogue.LoadCatalogue(inst.dir, {}, nullptr);
+    CatalogueFilter filter;
+    for (auto _ : state) {
+        filter.index(catalogue);
+        benchmark::DoNotOptimize(filter.entryCount());
+    }
+    state.counters["entries"] = static_cast<double>(filter.entryCount());
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_FilterIndex)->Unit(benchmark::kMillisecond);
+
+const char* const kTyped[] = {"i", "in", "ins", "instance_", "instance_2", "instance_29", "*.asl", "*.tea"};
+
+void BM_FilterKeystroke(benchmark::State& state)
+{
+    Installation& inst = installation();
+    Catalogue catalogue;
+    catalogue.LoadCatalogue(inst.dir, {}, nullptr);
+    CatalogueFilter filter;
+    filter.index(catalogue);
+    const char* pattern = kTyped[state.range(0)];
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        const CatalogueMatches m = filter.match(pattern);
+        matches = m.entries.size();
+        benchmark::DoNotOptimize(m.children.size());
+    }
+    state.SetLabel(pattern);
+    state.counters["matches"] = static_cast<double>(matches);
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_FilterKeystroke)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -45,11 +45,42 @@ bool hasWildcard(std::string_view pattern)
     return pattern.find_first_of("*?") != std::string_view::npos;
 }
 
+// A glob without '?': its literal runs between stars, found one after another. Far cheaper than
+// the general matcher on the common patterns ("*.tea", "npc*guard").
+bool segmentsMatch(std::string_view text, const std::vector<std::string>& segments, bool anchoredStart,
+                   bool anchoredEnd)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const std::string& seg = segments[i];
+        const bool first = i == 0, last = i + 1 == segments.size();
+        if (last && anchoredEnd) {
+            if (text.size() < at + seg.size() || text.compare(text.size() - seg.size(), seg.size(), seg) != 0)
+                return false;
+            return !(first && anchoredStart) || text.size() == seg.size();
+        }
+        if (first && anchoredStart) {
+            if (text.compare(0, seg.size(), seg) != 0)
+                return false;
+            at = seg.size();
+            continue;
+        }
+        const std::size_t found = text.find(seg, at);
+        if (found == std::string_view::npos)
+            return false;
+        at = found + seg.size();
+    }
+    return true;
+}
+
 // The compiled form of one normalised pattern: a plain substring, or a glob over the whole path.
 struct Matcher {
     std::string glob;      // used when wildcard
     std::string_view text; // used when !wildcard
     bool wildcard = false;
+    bool plainGlob = false; // a glob without '?': matched by its literal runs
+    std::vector<std::string> segments;
+    bool anchoredStart = false, anchoredEnd = false;
 
     explicit Matcher(std::string_view normalised)
     {
@@ -65,12 +96,26 @@ struct Matcher {
         glob += normalised;
         if (!extensionFilter && glob.back() != '*')
             glob += '*';
+        plainGlob = glob.find('?') == std::string::npos;
+        if (plainGlob) {
+            anchoredStart = glob.front() != '*';
+            anchoredEnd = glob.back() != '*';
+            std::size_t start = 0;
+            while (start <= glob.size()) {
+                const std::size_t star = std::min(glob.find('*', start), glob.size());
+                if (star > start)
+                    segments.emplace_back(glob, start, star - start);
+                start = star + 1;
+            }
+        }
     }
 
     bool operator()(std::string_view upperPath) const
     {
         if (!wildcard)
             return upperPath.find(text) != std::string_view::npos;
+        if (plainGlob)
+            return segmentsMatch(upperPath, segments, anchoredStart, anchoredEnd);
         return globMatches(upperPath, glob);
     }
 };

@@ -37,6 +37,10 @@ TEST(CatalogueFilterPattern, Rule)
         {"ANIM\\WALK.TEA", "anim\\*", true},
         {"ANIM\\WALK.TEA", "*", true},
         {"ANIM\\WALK.TEA", "w*k*.t?a", true},
+        {"ANIM\\WALK.TEA", "w*k*.t?b", false},
+        {"X.A", "*.a*.a", false},                                 // the runs of a glob never overlap
+        {"X.A.A", "*.a*.a", true},
+        {"ANIM\\WALK.TEA", "*.tea*", true},
         {"ANIM\\WALK.TEA", "**********************z", false},     // many stars, no blow-up
         {"A\\\xA3" "B.TXT", "\xA3", true},                       // Windows-1252 bytes compare as bytes
     };
