@@ -29,16 +29,16 @@ std::vector<std::uint8_t> ambiance(const std::string& soundPath)
 // corner reaches stays visible in the preview.
 QImage onBlack(QColor colour, bool ring)
 {
-    QImage image(32, 32, QImage::Format_RGB888);
+    QImage image(64, 64, QImage::Format_RGB888);
     image.fill(Qt::black);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const int dx = x - 16, dy = y - 16;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int dx = x - 32, dy = y - 32;
             const int d = dx * dx + dy * dy;
-            const bool body = ring ? (d < 144 && d >= 16) : (std::abs(dx) < 5 && y > 3 && y < 29);
+            const bool body = ring ? (d < 576 && d >= 64) : (std::abs(dx) < 10 && y > 6 && y < 58);
             if (body)
-                image.setPixelColor(x, y, QColor(std::min(255, colour.red() + x * 2), colour.green(),
-                                                 std::min(255, colour.blue() + y * 2)));
+                image.setPixelColor(x, y, QColor(std::min(255, colour.red() + x), colour.green(),
+                                                 std::min(255, colour.blue() + y)));
         }
     return image;
 }
