@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "hover_fixture.h"
+#include "archive/pak_table_writer.h"
 #include "platform/temp_dir.h"
 #include "script/asset_paths.h"
 #include "script/asset_preview.h"
@@ -227,6 +228,29 @@ TEST_F(HoverPreview, VariablesShowTheirValue)
     EXPECT_EQ(set.lines, (std::vector<std::string>{"smith"}));
     EXPECT_TRUE(set.sounds.empty());
     EXPECT_EQ(preview("#unset", TokenVariable).kind, PreviewKind::Missing);
+}
+
+TEST(HoverPreviewFailure, SpeechWrittenBeforeAReadErrorIsDeleted)
+{
+    test::GameDir game;
+    game.write("LOCALISATION\\Utext_english.ini", test::utf16File({u"[intro]", u"string1=\"Welcome\""}));
+    game.write("SPEECH\\english\\intro.wav", test::toneWav());
+    // The second part lives in an archive that goes away after the catalogue was read.
+    const std::string pak = game.root + "/speech.pak";
+    const std::string wav = test::toneWav();
+    writePakArchive(pak, {PakInputEntry{"SPEECH\\english\\intro2.wav",
+                                        [&wav] { return std::vector<std::uint8_t>(wav.begin(), wav.end()); },
+                                        PakEntryOptions{}}});
+    game.load();
+    ASSERT_NE(game.catalogue.FindNodeByPath("SPEECH\\english\\intro2.wav"), nullptr);
+    std::filesystem::remove(pak);
+
+    TScriptObj script;
+    LocalisationList localisation;
+    EXPECT_ANY_THROW(buildAssetPreview(PreviewSource{game.catalogue, script, localisation, "english"},
+                                       test::run("[intro]", TokenTextKey)));
+    EXPECT_FALSE(fs::exists(sessionTempFilePath("DodAri1.Wav")));
+    EXPECT_FALSE(fs::exists(sessionTempFilePath("DodAri2.Wav")));
 }
 
 TEST(PreviewPicture, FrameAndBackgroundAroundThePicture)
