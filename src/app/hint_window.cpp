@@ -115,15 +115,20 @@ TfntHint::~TfntHint()
     queue_.clear();
 }
 
+bool TfntHint::playerHasOurFile() const
+{
+    return player_ && !playing_.empty() && player_->fileName() == playing_;
+}
+
 void TfntHint::releasePlayerFile()
 {
-    if (!player_ || player_->fileName().empty())
-        return;
-    const std::string file = player_->fileName();
-    player_->stop();
-    player_->close();
-    removeTempFile(file);
-    player_->clearFileName();
+    if (playerHasOurFile()) {
+        player_->stop();
+        player_->close();
+        player_->clearFileName();
+    }
+    removeTempFile(playing_);
+    playing_.clear();
 }
 
 void TfntHint::setLines(std::vector<std::string> lines)
@@ -208,6 +213,7 @@ bool TfntHint::playSound(const std::string& file)
         removeTempFile(file);
         return false;
     }
+    playing_ = file;
     player_->play();
     return true;
 }
@@ -232,7 +238,13 @@ bool TfntHint::startSpeech(std::vector<std::string> files)
 
 void TfntHint::timerSonTimer()
 {
-    if (!player_ || player_->fileName().empty() || player_->position() < player_->length())
+    // The player was given to something else meanwhile: the speech ends here.
+    if (!playerHasOurFile()) {
+        releasePlayerFile();
+        timerSon->stop();
+        return;
+    }
+    if (player_->position() < player_->length())
         return;
     releasePlayerFile();
     while (!queue_.empty()) {

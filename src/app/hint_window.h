@@ -79,7 +79,10 @@ protected:
 
 private:
     explicit TfntHint(MediaPlayer* player);
+    // Stops the player and deletes the file, when the player still plays the one this hint gave
+    // it; a file someone else gave the player is left alone.
     void releasePlayerFile();
+    bool playerHasOurFile() const;
 
     std::string keyText_;
     std::vector<std::string> lines_;
@@ -88,6 +91,7 @@ private:
     QImage picture_;
     QFont font_;
     MediaPlayer* player_ = nullptr;
+    std::string playing_; // the file this hint gave the player, while the player still has it
     int currentPart_ = 0;
     bool showsPicture_ = false;
 };

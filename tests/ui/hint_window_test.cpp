@@ -181,6 +181,26 @@ TEST_F(HintWindow, ClosingMidSpeechStopsTheSoundAndLeavesNoFile)
         EXPECT_FALSE(fs::exists(file)) << file;
 }
 
+TEST_F(HintWindow, APlayerTakenOverByAnotherViewIsLeftAlone)
+{
+    const std::vector<std::string> files = {tempWav("DodAri1.Wav", 3.0), tempWav("DodAri2.Wav", 3.0)};
+    TfntHint* hint = TfntHint::create(&player);
+    hint->setLines({"string1", "string2"});
+    ASSERT_TRUE(hint->startSpeech(files));
+    const std::string other = tempWav("other.wav", 3.0);
+    player.open(other);
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(!hint->timerSon->isActive(), 1000);
+    EXPECT_FALSE(fs::exists(files[0])) << "the hint's own part stays behind";
+    TfntHint::closeCurrent();
+    EXPECT_EQ(player.fileName(), other);
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_FALSE(fs::exists(files[1]));
+    player.close();
+    std::filesystem::remove(other);
+}
+
 TEST_F(HintWindow, ASpeechThatCannotBeOpenedLeavesNoFile)
 {
     const std::string bad = sessionTempFilePath("DodAri1.Wav");
