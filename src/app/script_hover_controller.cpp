@@ -41,9 +41,14 @@ ScriptHoverController::~ScriptHoverController()
     close();
 }
 
+std::string ScriptHoverController::runKey(int line, const TASL_String& run)
+{
+    return std::to_string(line) + ':' + std::to_string(run.xStart) + ':' + run.text;
+}
+
 void ScriptHoverController::close()
 {
-    missingToken_.clear();
+    missingKey_.clear();
     TfntHint::closeCurrent();
 }
 
@@ -55,9 +60,9 @@ void ScriptHoverController::report(const std::string& message)
         std::fprintf(stderr, "DodAri Viewer: %s\n", message.c_str());
 }
 
-void ScriptHoverController::showMissing(const std::string& token)
+void ScriptHoverController::showMissing(const std::string& key)
 {
-    missingToken_ = token;
+    missingKey_ = key;
     parts_.surface.setListCursor(helpCursor());
 }
 
@@ -75,7 +80,8 @@ void ScriptHoverController::onMouseMove(int row, int x, const QPoint& globalPos)
         open->showCentredOn(globalPos);
         return;
     }
-    if (!missingToken_.empty() && missingToken_ == run->text) {
+    const std::string key = runKey(line, *run);
+    if (!missingKey_.empty() && missingKey_ == key) {
         parts_.surface.setListCursor(helpCursor());
         return;
     }
@@ -87,7 +93,7 @@ void ScriptHoverController::onMouseMove(int row, int x, const QPoint& globalPos)
             PreviewSource{parts_.catalogue, *script, *parts_.localisation, parts_.language}, *run);
     } catch (const std::exception& e) {
         report(e.what());
-        showMissing(run->text);
+        showMissing(key);
         return;
     }
 
@@ -97,7 +103,7 @@ void ScriptHoverController::onMouseMove(int row, int x, const QPoint& globalPos)
     case PreviewKind::Nothing:
         return;
     case PreviewKind::Missing:
-        showMissing(run->text);
+        showMissing(key);
         return;
     case PreviewKind::Text:
         hint = TfntHint::create(parts_.player);

@@ -20,6 +20,7 @@ class INavigationTarget;
 class LocalisationList;
 class MediaPlayer;
 class TScriptObj;
+struct TASL_String;
 
 // What the Script sheet offers: the script its list shows and the list's mouse cursor.
 class IScriptHoverSurface {
@@ -70,10 +71,12 @@ public:
 
 private:
     void report(const std::string& message);
-    void showMissing(const std::string& token);
+    // A run is told apart by its line, its place and its text.
+    static std::string runKey(int line, const TASL_String& run);
+    void showMissing(const std::string& key);
 
     Parts parts_;
-    std::string missingToken_; // the token last found missing, while the mouse stays on it
+    std::string missingKey_; // the run last found missing, while the mouse stays on it
 };
 
 } // namespace dodari

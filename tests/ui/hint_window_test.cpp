@@ -244,7 +244,8 @@ protected:
     HoverController()
     {
         game.write(kScript, test::joinCrLf({"ON INIT {", "  SETNAME [bell]", "  PLAY \"ring\"", "  TWEAK SKIN \"wall\" "
-                                            "\"nothing\"", "  SET $x \"1\"", "  GOTO DONE", "}", ">>DONE", "  ACCEPT"}));
+                                            "\"nothing\"", "  SET $x \"1\"", "  GOTO DONE", "}", ">>DONE", "  ACCEPT",
+                                            "  INVENTORY ADD \"wall\""}));
         game.write("LOCALISATION\\Utext_english.ini",
                    test::utf16File({u"[bell]", u"string1=\"Ding\"", u"string2=\"Dong\"", u""}));
         game.write("SPEECH\\english\\bell.wav", test::toneWav(2.0));
@@ -369,6 +370,16 @@ TEST_F(HoverController, MissingAssetShowsTheHelpCursorAndNoWindow)
     EXPECT_EQ(TfntHint::current(), nullptr);
     controller->onMouseMove(-1, 10, QPoint(300, 200));
     EXPECT_EQ(surface.cursors.back(), Qt::ArrowCursor);
+}
+
+TEST_F(HoverController, TheSameTextOfAnotherKindIsLookedAtAgain)
+{
+    controller->onMouseMove(9, xOf(9, "\"wall\""), QPoint(300, 200)); // an item without icon
+    EXPECT_EQ(TfntHint::current(), nullptr);
+    EXPECT_EQ(surface.cursors.back(), Qt::WhatsThisCursor);
+    controller->onMouseMove(3, xOf(3, "\"wall\""), QPoint(300, 200)); // the texture of that name
+    ASSERT_NE(TfntHint::current(), nullptr);
+    EXPECT_EQ(surface.cursors.back(), Qt::BlankCursor);
 }
 
 TEST_F(HoverController, DoubleClickClosesThePreviewAndNavigates)
