@@ -90,6 +90,7 @@ TfntHint::TfntHint(MediaPlayer* player)
 {
     setObjectName(QStringLiteral("TfntHint"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose); // closing frees it, as closeCurrent does
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);

@@ -79,6 +79,13 @@ TEST_F(HintWindow, OneAtATimeBorderlessOnTopAndClickThrough)
 
     TfntHint::closeCurrent();
     EXPECT_EQ(TfntHint::current(), nullptr);
+
+    // Closed like any window, it frees itself too.
+    QPointer<TfntHint> third = TfntHint::create(&player);
+    third->showCentredOn(QPoint(100, 100));
+    third->close();
+    QTRY_VERIFY(third.isNull());
+    EXPECT_EQ(TfntHint::current(), nullptr);
 }
 
 TEST_F(HintWindow, LinesAreFramedAndSizedByTheLetterM)
