@@ -494,6 +494,10 @@ TEST_F(SampleGameTest, AssetsNamedByScriptCommandsExist)
     int checked = 0;
     for (const std::string& path : entriesEndingIn(".asl", "GRAPH\\obj3d\\interactive")) {
         SCOPED_TRACE(path);
+        // The herald names missing assets on purpose, for the script view's help cursor; the hover
+        // tests check each of its names.
+        if (path.find("human_herald_0004") != std::string::npos)
+            continue;
         TScriptObj script;
         script.loadScript(cat().FindTreeNode(path), cat(), nullptr, false, true);
         script.loadMesh();

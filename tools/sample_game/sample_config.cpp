@@ -11,12 +11,14 @@ void addConfig(SampleGame& game)
 
 void addLocalisation(SampleGame& game)
 {
-    game.addEntry(kSound, "LOCALISATION\\Utext_english.ini",
-                  utf16Text({"[goblin]", "string=\"Goblin\"", "", "[goblin_guard]", "string=\"Goblin guard\"", "",
+    std::vector<std::string> lines = {"[goblin]", "string=\"Goblin\"", "", "[goblin_guard]", "string=\"Goblin guard\"", "",
                              "[goblin_chief]", "string=\"Goblin chief\"", "", "[human]", "string=\"Human\"", "",
                              "[human_guard]", "string=\"Town guard\"", "", "[human_smith]",
                              "string=\"Blacksmith*of the old town\"", "", "[player]", "string=\"Traveller\"", "",
-                             "[torch]", "string=\"Torch\"", "", "[chest]", "string=\"Oak chest\""}));
+                             "[torch]", "string=\"Torch\"", "", "[chest]", "string=\"Oak chest\"", ""};
+    for (std::string& line : heraldTextKeys("english"))
+        lines.push_back(std::move(line));
+    game.addEntry(kSound, "LOCALISATION\\Utext_english.ini", utf16Text(lines));
 }
 
 // Entries the catalogue never shows.

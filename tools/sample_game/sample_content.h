@@ -47,5 +47,10 @@ void addSounds(SampleGame& game);
 std::vector<std::uint8_t> footstepWav();
 void addModels(SampleGame& game);
 void addAnimations(SampleGame& game);
+// The herald, the texts, speech, ambiances and inventory pictures of the script view's previews.
+void addHoverContent(SampleGame& game);
+// The herald's localised texts in "english" or "Francais".
+std::vector<std::string> heraldTextKeys(const std::string& language);
+std::vector<std::uint8_t> utf16Text(const std::vector<std::string>& lines);
 
 } // namespace dodari::sample
