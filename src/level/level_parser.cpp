@@ -59,11 +59,13 @@ public:
     {
         if (count < 0)
             throw LevelError(file_, what + ": negative count " + std::to_string(count));
-        const std::uint64_t need = static_cast<std::uint64_t>(count) * size;
         const std::uint64_t present = left();
-        if (need > present && need - present > allowance_)
-            throw LevelError(file_, what + ": count " + std::to_string(count) + " needs " + std::to_string(need) +
-                                        " bytes, but only " + std::to_string(present) + " are left in the " + part_);
+        // Compared by division: count x size may not fit in 64 bits (a grid of 0x7fffffff squared).
+        if (size > 0 && static_cast<std::uint64_t>(count) > (present + allowance_) / size)
+            throw LevelError(file_, what + ": count " + std::to_string(count) + " of " + std::to_string(size) +
+                                        "-byte records, but only " + std::to_string(present) + " bytes are left in the " +
+                                        part_);
+        const std::uint64_t need = static_cast<std::uint64_t>(count) * size;
         if (need > present)
             allowance_ -= need - present;
         return static_cast<std::size_t>(count);
