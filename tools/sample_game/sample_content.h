@@ -47,5 +47,6 @@ void addSounds(SampleGame& game);
 std::vector<std::uint8_t> footstepWav();
 void addModels(SampleGame& game);
 void addAnimations(SampleGame& game);
+void addLevels(SampleGame& game);
 
 } // namespace dodari::sample

@@ -66,6 +66,7 @@ void buildSampleGame(SampleGame& game)
     addSounds(game);
     addModels(game);
     addAnimations(game);
+    addLevels(game);
     addUserFiles(game);
 }
 
