@@ -132,6 +132,10 @@ TEST_F(LevelInfo, YardLevelWithRoomsObjectsAndWater)
     }
     EXPECT_EQ(objects[0]["position"], json::array({6.0, 0.0, 5.0}));
     EXPECT_EQ(objects[0]["angles"], json::array({0.0, 225.0, 0.0}));
+    // The goblin's script hung the torch in its hand.
+    EXPECT_EQ(objects[3]["attached_to"], "GOBLIN_BASE_0004");
+    EXPECT_EQ(objects[0]["attached_to"], nullptr);
+    EXPECT_FALSE(objects[0]["mesh"].is_null());
 
     const json& o = j["octree"];
     EXPECT_EQ(o["vertex_limit"], 3000);

@@ -166,12 +166,23 @@ EntryReport levelReport(Catalogue& catalogue, const TreeNode* node, const InfoOp
                 ++untextured;
         }
 
+    // The object another one hangs on (ATTACH), by name.
+    auto hostOf = [&](const TLevelObject& o) -> Json {
+        if (!o.script->object.attached)
+            return nullptr;
+        for (const TLevelObject& h : level.levelObjects)
+            if (static_cast<const IObjectOwner*>(h.script.get()) == o.script->object.host)
+                return shown(h.name);
+        return nullptr;
+    };
     Json objects = Json::array();
     for (const TLevelObject& o : level.levelObjects)
         objects.push_back({{"name", shown(o.name)},
                            {"script", shown(o.scriptPath)},
                            {"position", vec(o.script->position)},
-                           {"angles", vec(o.script->angles)}});
+                           {"angles", vec(o.script->angles)},
+                           {"mesh", o.script->object.loaded ? Json(shown(o.script->object.filePath)) : Json(nullptr)},
+                           {"attached_to", hostOf(o)}});
 
     std::size_t leaves = 0, maxVertices = 0, opaque = 0, translucentBatches = 0;
     int depth = 0;
