@@ -192,3 +192,49 @@ TEST(LevelDamage, ShortDlfBodyLeavesAZeroObject)
 
 } // namespace
 } // namespace dodari
+
+namespace dodari {
+namespace {
+
+// Random damage to counts and bytes of every part: the load either succeeds or fails with a
+// LevelError, and a failure leaves the level cleared. Deterministic, so a failure repeats.
+TEST(LevelDamage, RandomDamageNeverCrashesOrHalfLoads)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    const std::uint32_t values[] = {0u, 1u, 0x7fffffffu, 0x80000000u, 0xffffffffu, 255u, 65535u, 1000u};
+    int failures = 0;
+    for (int round = 0; round < 300; ++round) {
+        Parts parts(smallLevel());
+        std::vector<std::uint8_t>* targets[] = {&parts.dlfHeader, &parts.dlfBody, &parts.llf, &parts.ftsHeader,
+                                                &parts.ftsBody};
+        for (int k = 0; k < 3; ++k) {
+            std::vector<std::uint8_t>& t = *targets[next() % 5];
+            if (t.size() < 4)
+                continue;
+            const std::size_t at = (next() % (t.size() - 3)) & ~std::size_t(3);
+            if (next() % 2)
+                fixtures::patchU32(t, at, values[next() % 8]);
+            else
+                t[at + next() % 4] = static_cast<std::uint8_t>(next());
+        }
+        if (next() % 4 == 0)
+            parts.ftsBody.resize(next() % (parts.ftsBody.size() + 1));
+        TOrv_Level level;
+        try {
+            level.Load(parts.files(), {.vertexLimit = 4});
+            EXPECT_TRUE(level.loaded);
+        } catch (const LevelError&) {
+            ++failures;
+            EXPECT_FALSE(level.loaded);
+            EXPECT_TRUE(level.records.cells.empty());
+        }
+    }
+    EXPECT_GT(failures, 0); // the damage did reach the checks
+}
+
+} // namespace
+} // namespace dodari
