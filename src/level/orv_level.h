@@ -2,6 +2,18 @@
 // The level object: the records of a level's three files, its placed objects with their scripts
 // and 3D objects, and the octree the renderer draws. Loading runs without an OpenGL context;
 // only the texture source (when it is the texture provider) and drawing need one.
+//
+// What a renderer or exporter uses after a load (loaded is true):
+// - octree->Visit(planes, visibleCubes, visibleObjects, vertexLighting) draws the opaque batches
+//   of the leaves in view and collects those leaves and their objects; Collect does the same walk
+//   without drawing. Each collected leaf's arrays (TVA) hold the coloured and plain vertex arrays
+//   and the translucent batches for a later pass (TLeafBatch: kind, texture, transparency, and
+//   16-bit indices counting from firstVertex).
+// - octree->ForEachCube walks every cube (leaves have IsLeaf(); arrays may be null).
+// - levelObjects, in the level's object order: name, the script found, and the script object
+//   whose T3DObject is placed, rotated and batched.
+// - records.textures: id, path and the texture name (handle) the batches refer to;
+//   records.body.start is the start position in view units.
 #include <cstdint>
 #include <memory>
 #include <string>
