@@ -7,6 +7,7 @@
 #include "level/texture_names.h"
 #include "level_test_support.h"
 #include "render3d/scalar_math.h"
+#include "render3d/texture_source.h"
 
 namespace dodari {
 namespace {
@@ -220,6 +221,33 @@ TEST(LevelLoad, SkippedBlocksAreSkipped)
     level.Load(levelFiles(s), {});
     EXPECT_TRUE(level.loaded);
     EXPECT_EQ(level.records.textures.size(), 3u);
+}
+
+TEST(LevelLoad, TexturesComeFromTheRegisteredSourceUnlessOneIsGiven)
+{
+    struct Source : ITextureSource {
+        std::uint32_t GetTexture(const std::string& path) override
+        {
+            asked.push_back(path);
+            return static_cast<std::uint32_t>(100 + asked.size());
+        }
+        std::vector<std::string> asked;
+    } registered;
+    SetTextureSource(&registered);
+    TOrv_Level level;
+    level.Load(levelFiles(richLevel()), {});
+    SetTextureSource(nullptr);
+    EXPECT_EQ(registered.asked, (std::vector<std::string>{"GRAPH\\obj3d\\textures\\stone.bmp",
+                                                          "GRAPH\\obj3d\\textures\\wood.jpg",
+                                                          "graph\\OBJ3D\\textures\\STONE.jpg"}));
+    EXPECT_EQ(level.records.textures[2].handle, 103u);
+
+    // Without any source every texture is 0: the faces of every record share one batch.
+    TOrv_Level plain;
+    plain.Load(levelFiles(richLevel()), {});
+    EXPECT_EQ(plain.records.textures[0].handle, 0u);
+    ASSERT_NE(plain.octree->arrays, nullptr);
+    EXPECT_EQ(plain.octree->arrays->opaque.size(), 2u); // quads, triangles
 }
 
 TEST(LevelLoad, WithoutCatalogueThereAreNoLevelObjects)
