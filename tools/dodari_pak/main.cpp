@@ -21,6 +21,7 @@
 #include "platform/game_dir.h"
 #include "platform/path_resolver.h"
 #include "platform/version.h"
+#include "info_command.h"
 #include "stderr_progress.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,7 @@ int usage(const std::string& message)
 {
     fail(message);
     std::fputs(kUsage, stderr);
+    std::fputs(pak::kInfoUsage, stderr);
     return kExitUsage;
 }
 
@@ -304,12 +306,15 @@ int main(int argc, char** argv)
             return cmdCreate(args);
         if (command == "add")
             return cmdAdd(args);
+        if (command == "info")
+            return pak::cmdInfo(args);
         if (command == "--version") {
             std::printf("dodari-pak %s\n", programVersion().c_str());
             return kExitOk;
         }
         if (command == "--help" || command == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs(pak::kInfoUsage, stdout);
             return kExitOk;
         }
         return usage("unknown command " + command);

@@ -53,4 +53,6 @@ void addHoverContent(SampleGame& game);
 std::vector<std::string> heraldTextKeys(const std::string& language);
 std::vector<std::uint8_t> utf16Text(const std::vector<std::string>& lines);
 
+void addLevels(SampleGame& game);
+
 } // namespace dodari::sample

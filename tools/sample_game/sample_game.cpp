@@ -67,6 +67,8 @@ void buildSampleGame(SampleGame& game)
     addModels(game);
     addAnimations(game);
     addHoverContent(game);
+
+    addLevels(game);
     addUserFiles(game);
 }
 
