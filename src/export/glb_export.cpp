@@ -96,6 +96,31 @@ std::string baseName(const std::string& path)
     return name;
 }
 
+std::vector<NamedAnimation> resolveAnimations(Catalogue& catalogue, const std::vector<std::string>& names)
+{
+    std::vector<NamedAnimation> animations;
+    for (const std::string& name : names) {
+        const TreeNode* a = findAnimation(catalogue, name);
+        if (a == nullptr)
+            throw ExportError(utf8FromCp1252(name) + ": no such animation in the catalogue");
+        animations.push_back({baseName(Catalogue::GetNodePath(a)), a});
+    }
+    return animations;
+}
+
+GlbExportReport finish(const GltfDocument& document, const ModelExporter& exporter, const ExportedModel& exported,
+                       GlbExportReport& report, const std::string& target)
+{
+    report.triangles = exported.triangles;
+    report.vertices = exported.gltfVertices;
+    report.materials = exporter.materialCount();
+    report.joints = exported.rootJoint < 0 ? 0 : exported.groupJoints.size() + 1;
+    const std::vector<std::uint8_t> bytes = document.glbBytes();
+    report.bytes = bytes.size();
+    WriteFileReplacing(target, bytes);
+    return report;
+}
+
 } // namespace
 
 void WriteFileReplacing(const std::string& target, const std::vector<std::uint8_t>& bytes)
@@ -125,21 +150,12 @@ GlbExportReport ExportEntryToGlb(Catalogue& catalogue, const GlbExportRequest& r
     if (ext != ".FTL" && ext != ".ASL")
         throw ExportError(shownEntry + ": not a model (FTL) or script (ASL); nothing exported");
 
-    std::vector<NamedAnimation> animations;
-    for (const std::string& name : request.animations) {
-        const TreeNode* a = findAnimation(catalogue, name);
-        if (a == nullptr)
-            throw ExportError(utf8FromCp1252(name) + ": no such animation in the catalogue");
-        animations.push_back({baseName(Catalogue::GetNodePath(a)), a});
-    }
+    const std::vector<NamedAnimation> animations = resolveAnimations(catalogue, request.animations);
 
     GlbExportReport report;
     GltfDocument document;
     ModelExporter exporter(document, CatalogueTextureDecoder(catalogue), report.skipped);
     ExportedModel exported;
-
-    // Kept alive until the document is built: attachments point into it.
-    TScriptObj script;
     if (ext == ".FTL") {
         Step step{progress, 3 + static_cast<int>(animations.size())};
         step("model " + utf8FromCp1252(entryPath));
@@ -157,81 +173,93 @@ GlbExportReport ExportEntryToGlb(Catalogue& catalogue, const GlbExportRequest& r
         addAnimations(document, catalogue, exported, animations, 1.0f, report, step);
         step("writing " + request.target);
     } else {
-        report.kind = "script";
+        TScriptObj script;
         script.tree = &catalogue;
         script.runLineLimit = 1'000'000;
-        Step first{progress, 1};
-        first("script " + utf8FromCp1252(entryPath));
+        if (progress)
+            progress(0, 1, "script " + utf8FromCp1252(entryPath));
         script.loadScript(node, catalogue, nullptr, false, true);
+        std::vector<std::string> runProblems;
         try {
             script.run(-1, false);
         } catch (const std::exception& e) {
-            report.skipped.push_back(utf8FromCp1252(entryPath) + ": the script stopped: " + e.what() +
-                                     "; the object is exported as dressed so far");
+            runProblems.push_back(utf8FromCp1252(entryPath) + ": the script stopped: " + e.what() +
+                                  "; the object is exported as dressed so far");
         }
         if (!script.lastRunProblem.empty())
-            report.skipped.push_back(utf8FromCp1252(script.lastRunProblem));
-        T3DObject& object = script.object;
-        if (!object.loaded)
+            runProblems.push_back(utf8FromCp1252(script.lastRunProblem));
+        if (!script.object.loaded)
             script.loadMesh();
-        if (!object.loaded || object.mesh.vertices.empty())
+        if (!script.object.loaded || script.object.mesh.vertices.empty())
             throw ExportError(shownEntry + ": the script's object has no mesh; nothing exported");
-        report.mesh = utf8FromCp1252(object.filePath);
-        for (const std::string& p : object.LoadProblems())
-            report.skipped.push_back(utf8FromCp1252(p));
-
-        // The animations the script loaded (LOADANIM), then those asked for.
-        std::vector<NamedAnimation> all;
-        for (int i = 0; i < object.animationTable.Count(); ++i) {
-            const std::string& name = object.animationTable.Name(i);
-            const std::string& file = object.animationTable.ValueAt(i);
-            if (const TreeNode* a = findAnimation(catalogue, file))
-                all.push_back({name, a});
-            else
-                report.skipped.push_back(utf8FromCp1252(entryPath) + ": animation " + utf8FromCp1252(name) + " (" +
-                                         utf8FromCp1252(file) + ") not found");
-        }
-        all.insert(all.end(), animations.begin(), animations.end());
-
-        Step step{progress, 3 + static_cast<int>(all.size())};
-        step.done = 1;
-        step("textures");
-        ModelExportInput input;
-        input.mesh = &object.mesh;
-        input.name = object.filePath;
-        input.unitScale = 1.0f / WorldScale;
-        input.objectTransparency = object.transparency;
-        exported = exporter.addModel(input);
-        for (const auto& link : object.attachments) {
-            const T3DObject* rider = link->attachedObject;
-            if (!rider || !rider->loaded)
-                continue;
-            if (!rider->mesh.ValidVertex(link->attachedVertex) || !object.mesh.ValidVertex(link->hostVertex)) {
-                report.skipped.push_back(utf8FromCp1252(rider->filePath) + ": attached by a point that no longer exists; left out");
-                continue;
-            }
-            const TVector3 h = object.mesh.vertices[static_cast<std::size_t>(link->hostVertex)].position;
-            const TVector3 a = rider->mesh.vertices[static_cast<std::size_t>(link->attachedVertex)].position;
-            ModelExportInput r;
-            r.mesh = &rider->mesh;
-            r.name = rider->filePath;
-            r.unitScale = 1.0f / WorldScale;
-            r.objectTransparency = rider->transparency;
-            r.shift = {(h.x - a.x) / WorldScale, (h.y - a.y) / WorldScale, (h.z - a.z) / WorldScale};
-            exporter.addAttachedModel(r, exported, link->hostVertex);
-        }
-        addAnimations(document, catalogue, exported, all, object.scaled ? object.animationScale : 1.0f, report, step);
-        step("writing " + request.target);
+        GlbExportReport report = ExportObjectToGlb(catalogue, script.object, request.animations, request.target, progress);
+        report.kind = "script";
+        report.skipped.insert(report.skipped.begin(), runProblems.begin(), runProblems.end());
+        return report;
     }
+    return finish(document, exporter, exported, report, request.target);
+}
 
-    report.triangles = exported.triangles;
-    report.vertices = exported.gltfVertices;
-    report.materials = exporter.materialCount();
-    report.joints = exported.rootJoint < 0 ? 0 : exported.groupJoints.size() + 1;
-    const std::vector<std::uint8_t> bytes = document.glbBytes();
-    report.bytes = bytes.size();
-    WriteFileReplacing(request.target, bytes);
-    return report;
+GlbExportReport ExportObjectToGlb(Catalogue& catalogue, const T3DObject& object,
+                                  const std::vector<std::string>& extraAnimations, const std::string& target,
+                                  const GlbExportProgress& progress)
+{
+    if (!object.loaded || object.mesh.vertices.empty())
+        throw ExportError(utf8FromCp1252(object.filePath) + ": the object has no mesh; nothing exported");
+    const std::vector<NamedAnimation> animations = resolveAnimations(catalogue, extraAnimations);
+    GlbExportReport report;
+    report.kind = "object";
+    report.mesh = utf8FromCp1252(object.filePath);
+    GltfDocument document;
+    ModelExporter exporter(document, CatalogueTextureDecoder(catalogue), report.skipped);
+    for (const std::string& p : object.LoadProblems())
+        report.skipped.push_back(utf8FromCp1252(p));
+
+    // The animations the script loaded (LOADANIM), then those asked for.
+    std::vector<NamedAnimation> all;
+    for (int i = 0; i < object.animationTable.Count(); ++i) {
+        const std::string& name = object.animationTable.Name(i);
+        const std::string& file = object.animationTable.ValueAt(i);
+        if (const TreeNode* a = findAnimation(catalogue, file))
+            all.push_back({name, a});
+        else
+            report.skipped.push_back(utf8FromCp1252(object.filePath) + ": animation " + utf8FromCp1252(name) +
+                                     " (" + utf8FromCp1252(file) + ") not found");
+    }
+    all.insert(all.end(), animations.begin(), animations.end());
+
+    Step step{progress, 3 + static_cast<int>(all.size())};
+    step.done = 1;
+    step("textures");
+    ModelExportInput input;
+    input.mesh = &object.mesh;
+    input.name = object.filePath;
+    input.unitScale = 1.0f / WorldScale;
+    input.objectTransparency = object.transparency;
+    const ExportedModel exported = exporter.addModel(input);
+    for (const auto& link : object.attachments) {
+        const T3DObject* rider = link->attachedObject;
+        if (!rider || !rider->loaded)
+            continue;
+        if (!rider->mesh.ValidVertex(link->attachedVertex) || !object.mesh.ValidVertex(link->hostVertex)) {
+            report.skipped.push_back(utf8FromCp1252(rider->filePath) +
+                                     ": attached by a named point that no longer exists; left out");
+            continue;
+        }
+        // The viewer hangs the rider's rest pose so that its point meets the host's.
+        const TVector3 h = object.mesh.vertices[static_cast<std::size_t>(link->hostVertex)].position;
+        const TVector3 a = rider->mesh.vertices[static_cast<std::size_t>(link->attachedVertex)].position;
+        ModelExportInput r;
+        r.mesh = &rider->mesh;
+        r.name = rider->filePath;
+        r.unitScale = 1.0f / WorldScale;
+        r.objectTransparency = rider->transparency;
+        r.shift = {(h.x - a.x) / WorldScale, (h.y - a.y) / WorldScale, (h.z - a.z) / WorldScale};
+        exporter.addAttachedModel(r, exported, link->hostVertex);
+    }
+    addAnimations(document, catalogue, exported, all, object.scaled ? object.animationScale : 1.0f, report, step);
+    step("writing " + target);
+    return finish(document, exporter, exported, report, target);
 }
 
 } // namespace dodari

@@ -8,6 +8,7 @@
 // so the target never holds a partial file. A damaged model exports what loads; every part left
 // out is named in the report.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,7 @@
 namespace dodari {
 
 class Catalogue;
+class T3DObject;
 
 class ExportError : public std::runtime_error {
 public:
@@ -29,7 +31,7 @@ struct GlbExportRequest {
 };
 
 struct GlbExportReport {
-    std::string kind;                 // "model" or "script"
+    std::string kind;                 // "model", "script" or "object"
     std::string mesh;                 // catalogue path of the exported mesh
     std::vector<std::string> skipped; // what could not be exported, each naming its entry
     std::size_t triangles = 0;
@@ -47,6 +49,13 @@ using GlbExportProgress = std::function<void(int step, int steps, const std::str
 // mesh, when an animation named is missing, or when the file cannot be written.
 GlbExportReport ExportEntryToGlb(Catalogue& catalogue, const GlbExportRequest& request,
                                  const GlbExportProgress& progress = {});
+
+// Exports an object as a script left it: its mesh (tweaks, skins and scale applied), its
+// transparency, the objects hung on it, the animations of its animation table and those named in
+// `animations`. Throws ExportError as ExportEntryToGlb does.
+GlbExportReport ExportObjectToGlb(Catalogue& catalogue, const T3DObject& object,
+                                  const std::vector<std::string>& animations, const std::string& target,
+                                  const GlbExportProgress& progress = {});
 
 // Writes bytes to `target` through a temporary file in the same folder, renamed when complete.
 void WriteFileReplacing(const std::string& target, const std::vector<std::uint8_t>& bytes);
