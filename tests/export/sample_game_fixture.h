@@ -11,18 +11,27 @@
 
 namespace dodari::test {
 
-inline Catalogue& sampleCatalogue()
+// The folder of the game (written on first use).
+inline const std::string& sampleGameDir()
 {
     static QTemporaryDir dir;
-    static Catalogue catalogue;
-    static bool loaded = false;
-    if (!loaded) {
+    static const std::string root = [] {
         ensureGuiApp();
         sample::SampleGame game;
         sample::buildSampleGame(game);
-        const std::string root = dir.path().toStdString() + "/game";
-        game.write(root);
-        catalogue.LoadCatalogue(root, {}, nullptr);
+        const std::string r = dir.path().toStdString() + "/game";
+        game.write(r);
+        return r;
+    }();
+    return root;
+}
+
+inline Catalogue& sampleCatalogue()
+{
+    static Catalogue catalogue;
+    static bool loaded = false;
+    if (!loaded) {
+        catalogue.LoadCatalogue(sampleGameDir(), {}, nullptr);
         loaded = true;
     }
     return catalogue;

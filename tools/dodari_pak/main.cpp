@@ -21,6 +21,7 @@
 #include "platform/game_dir.h"
 #include "platform/path_resolver.h"
 #include "platform/version.h"
+#include "export_command.h"
 #include "stderr_progress.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +43,8 @@ const char* const kUsage =
     "  create OUT.pak DIR [--best] [--raw] [--dict 1024|2048|4096]\n"
     "  add ARCHIVE ENTRY-PATH FILE          store FILE (imploded) as ENTRY-PATH, replacing an entry of that\n"
     "                                       path; the previous archive is kept as the .~pak backup\n"
+    "  export [GAMEDIR] ENTRY [--animation TEA ...] --to FILE.glb\n"
+    "                                       an FTL model or a script's dressed object as glTF 2.0\n"
     "  --version\n";
 
 void fail(const std::string& message)
@@ -304,6 +307,8 @@ int main(int argc, char** argv)
             return cmdCreate(args);
         if (command == "add")
             return cmdAdd(args);
+        if (command == "export")
+            return runExportCommand(args);
         if (command == "--version") {
             std::printf("dodari-pak %s\n", programVersion().c_str());
             return kExitOk;

@@ -1,0 +1,78 @@
+// Every model, animation and script of the sample game exports to a file the validator accepts.
+#include "export/glb_export.h"
+#include "export_test_support.h"
+#include "render3d/text_util.h"
+#include "sample_game_fixture.h"
+
+namespace dodari::test {
+namespace {
+
+void collect(const std::vector<std::unique_ptr<TreeNode>>& nodes, const std::string& ext, std::vector<std::string>& out)
+{
+    for (const auto& node : nodes) {
+        if (node->isEntry()) {
+            const std::string path = Catalogue::GetNodePath(node.get());
+            if (path.size() > ext.size() && UpperAscii(path.substr(path.size() - ext.size())) == ext)
+                out.push_back(path);
+        }
+        collect(node->children, ext, out);
+    }
+}
+
+std::vector<std::string> sampleEntries(const std::string& ext)
+{
+    std::vector<std::string> out;
+    collect(sampleCatalogue().roots(), ext, out);
+    return out;
+}
+
+TEST(SampleExport, EveryModelAndAnimation)
+{
+    const auto models = sampleEntries(".FTL");
+    ASSERT_GE(models.size(), 8u);
+    for (const std::string& model : models) {
+        SCOPED_TRACE(model);
+        const std::string file = tempPath("sample_model.glb");
+        const GlbExportReport report = ExportEntryToGlb(sampleCatalogue(), {model, {}, file});
+        EXPECT_GT(report.triangles, 0u);
+        EXPECT_TRUE(report.skipped.empty()) << report.skipped.front();
+        EXPECT_VALID_GLB(file);
+    }
+    // Each animation on the model it was made for.
+    const auto animations = sampleEntries(".TEA");
+    ASSERT_EQ(animations.size(), 3u);
+    for (const std::string& tea : animations) {
+        SCOPED_TRACE(tea);
+        const bool chest = tea.find("chest") != std::string::npos;
+        const std::string model = chest ? "GAME\\GRAPH\\obj3d\\interactive\\items\\container\\chest\\chest.ftl"
+                                        : "GAME\\GRAPH\\obj3d\\interactive\\NPC\\human_base\\human_base.ftl";
+        const std::string file = tempPath("sample_anim.glb");
+        const GlbExportReport report = ExportEntryToGlb(sampleCatalogue(), {model, {tea}, file});
+        EXPECT_EQ(report.animations.size(), 1u);
+        EXPECT_TRUE(report.skipped.empty()) << report.skipped.front();
+        EXPECT_VALID_GLB(file);
+    }
+}
+
+TEST(SampleExport, EveryScriptWithAMesh)
+{
+    std::size_t exported = 0;
+    for (const std::string& script : sampleEntries(".ASL")) {
+        SCOPED_TRACE(script);
+        const std::string file = tempPath("sample_script.glb");
+        try {
+            const GlbExportReport report = ExportEntryToGlb(sampleCatalogue(), {script, {}, file});
+            EXPECT_TRUE(report.skipped.empty()) << report.skipped.front();
+            EXPECT_VALID_GLB(file);
+            ++exported;
+        } catch (const ExportError& e) {
+            // Only scripts whose object has no model may fail (the level script, the door).
+            EXPECT_NE(std::string(e.what()).find("has no mesh"), std::string::npos) << e.what();
+            std::printf("no mesh: %s\n", script.c_str());
+        }
+    }
+    EXPECT_GE(exported, 10u);
+}
+
+} // namespace
+} // namespace dodari::test
