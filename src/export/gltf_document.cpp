@@ -133,7 +133,15 @@ std::vector<std::uint8_t> GltfDocument::glbBytes() const
 {
     std::ostringstream out(std::ios::binary);
     tinygltf::TinyGLTF writer;
-    if (!writer.WriteGltfSceneToStream(&model, out, false, true))
+    // A buffer must not be empty: a document without data (a model without faces) has none.
+    const tinygltf::Model* doc = &model;
+    tinygltf::Model withoutBuffer;
+    if (model.buffers.size() == 1 && model.buffers[0].data.empty()) {
+        withoutBuffer = model;
+        withoutBuffer.buffers.clear();
+        doc = &withoutBuffer;
+    }
+    if (!writer.WriteGltfSceneToStream(doc, out, false, true))
         throw std::runtime_error("glTF export: the document could not be serialised");
     const std::string s = std::move(out).str();
     return {s.begin(), s.end()};

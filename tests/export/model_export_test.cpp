@@ -258,6 +258,20 @@ TEST(ModelExport, DamagedModelExportsWhatLoadsAndSaysWhatWasSkipped)
     }
 }
 
+TEST(ModelExport, AModelWithoutGeometryGivesAValidEmptyScene)
+{
+    TFtlModel empty = NewFtlModel();
+    empty.geometryOffset = -1;
+    ProbeGame game(empty);
+    const std::string file = tempPath("empty.glb");
+    const GlbExportReport report = game.exportTo(file);
+    EXPECT_EQ(report.triangles, 0u);
+    EXPECT_VALID_GLB(file);
+    const tinygltf::Model m = readGlb(file);
+    EXPECT_TRUE(m.meshes.empty());
+    EXPECT_EQ(m.nodes.size(), 1u);
+}
+
 TEST(ModelExport, FailedExportsLeaveTheTargetAlone)
 {
     ProbeGame game;
