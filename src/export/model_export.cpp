@@ -340,7 +340,11 @@ ExportedModel ModelExporter::addModel(const ModelExportInput& input)
 
     // --- skeleton ---------------------------------------------------------------------------
     std::vector<std::array<float, 3>> jointWorld; // per joint in the skin: rest position
-    if (ng > 0) {
+    // Joint indices are stored as unsigned 16-bit numbers.
+    const bool skinned = ng > 0 && ng < 65535;
+    if (ng > 0 && !skinned)
+        problems_.push_back(entry + ": " + std::to_string(ng) + " groups are more than a skin can hold; exported without skin");
+    if (skinned) {
         std::vector<std::vector<std::int32_t>> members(ng);
         std::size_t badIndices = 0;
         for (std::size_t g = 0; g < ng; ++g) {
@@ -397,9 +401,7 @@ ExportedModel ModelExporter::addModel(const ModelExportInput& input)
                 problems_.push_back(entry + ": group " + utf8FromCp1252(mesh.groups[g].Name()) +
                                     " turns about vertex " + std::to_string(o) +
                                     ", beyond the vertex table; the model's origin is used");
-            groupWorld[g] = position(mesh.ValidVertex(o) ? o : -1);
-            if (!mesh.ValidVertex(o))
-                groupWorld[g] = {0, 0, 0};
+            groupWorld[g] = mesh.ValidVertex(o) ? position(o) : std::array<float, 3>{0, 0, 0};
         }
         for (std::size_t g = 0; g < ng; ++g) {
             const std::array<float, 3> base = parent[g] < 0 ? std::array<float, 3>{0, 0, 0}
@@ -435,7 +437,7 @@ ExportedModel ModelExporter::addModel(const ModelExportInput& input)
     }
 
     // --- mesh -------------------------------------------------------------------------------
-    const int meshIndex = meshFor(input, ng > 0 ? &out.vertexJoint : nullptr, ng + 1 <= 256, out.triangles,
+    const int meshIndex = meshFor(input, skinned ? &out.vertexJoint : nullptr, ng + 1 <= 256, out.triangles,
                                   out.gltfVertices);
     tinygltf::Node node;
     node.name = entry;

@@ -111,12 +111,9 @@ TEST(ModelExport, GeometryMaterialsAndSkinMatchTheModel)
         const auto v = accessorValues(m, p.attributes.at("POSITION"));
         for (std::size_t i = 0; i < v.size(); i += 3)
             positions.push_back({v[i], v[i + 1], v[i + 2]});
-        for (double n : {0.0}) {
-            (void)n;
-            const auto normals = accessorValues(m, p.attributes.at("NORMAL"));
-            for (std::size_t i = 0; i < normals.size(); i += 3)
-                EXPECT_NEAR(std::hypot(normals[i], normals[i + 1], normals[i + 2]), 1.0, 1e-5);
-        }
+        const auto normals = accessorValues(m, p.attributes.at("NORMAL"));
+        for (std::size_t i = 0; i < normals.size(); i += 3)
+            EXPECT_NEAR(std::hypot(normals[i], normals[i + 1], normals[i + 2]), 1.0, 1e-5);
     }
     const TFtlModel source = probeModel();
     for (int i = 0; i < 5; ++i) {

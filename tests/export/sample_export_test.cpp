@@ -76,3 +76,32 @@ TEST(SampleExport, EveryScriptWithAMesh)
 
 } // namespace
 } // namespace dodari::test
+
+namespace dodari::test {
+namespace {
+
+TEST(SampleExport, ProgressCountsEveryStepInOrder)
+{
+    for (const std::string entry : {"GAME\\GRAPH\\obj3d\\interactive\\NPC\\human_base\\human_base.ftl",
+                                    "GRAPH\\obj3d\\interactive\\NPC\\human_base\\human_smith_0002\\human_base.asl"}) {
+        SCOPED_TRACE(entry);
+        std::vector<std::pair<int, int>> steps;
+        std::vector<std::string> texts;
+        ExportEntryToGlb(sampleCatalogue(), {entry, {"human_walk"}, tempPath("progress.glb")},
+                         [&](int step, int total, const std::string& what) {
+                             steps.emplace_back(step, total);
+                             texts.push_back(what);
+                         });
+        ASSERT_GE(steps.size(), 4u);
+        for (std::size_t i = 1; i < steps.size(); ++i)
+            EXPECT_GT(steps[i].first, steps[i - 1].first);
+        EXPECT_LT(steps.back().first, steps.back().second);
+        EXPECT_EQ(texts.back().rfind("writing ", 0), 0u) << texts.back();
+        EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                               [](const std::string& t) { return t.find("human_walk.tea") != std::string::npos; }),
+                  texts.end());
+    }
+}
+
+} // namespace
+} // namespace dodari::test

@@ -149,7 +149,7 @@ TEST(ScriptExport, AttachedObjectsHangAtTheirPointAndFollowTheHostsJoint)
     ASSERT_TRUE(host.object.Attach(&host, "HAND", rider.object, &rider, "HEAD2CHEST"));
 
     const std::string file = tempPath("attached.glb");
-    const GlbExportReport report = ExportObjectToGlb(game.catalogue, host.object, {}, file);
+    ExportObjectToGlb(game.catalogue, host.object, {}, file);
     EXPECT_VALID_GLB(file);
     const tinygltf::Model m = readGlb(file);
     ASSERT_EQ(m.meshes.size(), 2u);
@@ -166,7 +166,6 @@ TEST(ScriptExport, AttachedObjectsHangAtTheirPointAndFollowTheHostsJoint)
     for (int i = 0; i < 3; ++i) // the rider's one face uses vertices 0, 1, 2
         want.push_back({i * 128.0 + shift.x, -(-i * 64.0 + shift.y), 0});
     EXPECT_TRUE(sameSet(posed, want));
-    (void)report;
 }
 
 } // namespace
