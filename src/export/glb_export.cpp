@@ -257,7 +257,8 @@ GlbExportReport ExportObjectToGlb(Catalogue& catalogue, const T3DObject& object,
         r.shift = {(h.x - a.x) / WorldScale, (h.y - a.y) / WorldScale, (h.z - a.z) / WorldScale};
         exporter.addAttachedModel(r, exported, link->hostVertex);
     }
-    addAnimations(document, catalogue, exported, all, object.scaled ? object.animationScale : 1.0f, report, step);
+    // The animator scales translations by the animation scale whatever its value, as here.
+    addAnimations(document, catalogue, exported, all, object.animationScale, report, step);
     step("writing " + target);
     return finish(document, exporter, exported, report, target);
 }

@@ -1,4 +1,6 @@
 // Every model, animation and script of the sample game exports to a file the validator accepts.
+#include <map>
+
 #include "export/glb_export.h"
 #include "export_test_support.h"
 #include "render3d/text_util.h"
@@ -100,6 +102,57 @@ TEST(SampleExport, ProgressCountsEveryStepInOrder)
         EXPECT_NE(std::find_if(texts.begin(), texts.end(),
                                [](const std::string& t) { return t.find("human_walk.tea") != std::string::npos; }),
                   texts.end());
+    }
+}
+
+} // namespace
+} // namespace dodari::test
+
+namespace dodari::test {
+namespace {
+
+TEST(SampleExport, TheHumansMaterialsFollowItsTexturesAndTransparencies)
+{
+    const std::string file = tempPath("human_materials.glb");
+    ExportEntryToGlb(sampleCatalogue(), {"GAME\\GRAPH\\obj3d\\interactive\\NPC\\human_base\\human_base.ftl", {}, file});
+    const tinygltf::Model m = readGlb(file);
+    std::map<std::string, const tinygltf::Material*> byName;
+    for (const auto& mat : m.materials)
+        byName[mat.name] = &mat;
+    struct Case {
+        const char* material;
+        const char* alphaMode;
+        double alpha;
+        bool transparentTexels; // the embedded picture has texels with alpha 0
+    };
+    const Case cases[] = {
+        {"human_skin.bmp", "OPAQUE", 1.0, false},
+        {"human_tunic.bmp", "OPAQUE", 1.0, false}, // stored as a JPEG
+        {"human_leggings.tga", "OPAQUE", 1.0, false},
+        {"human_cape.bmp", "MASK", 1.0, true},
+        {"human_cape.bmp (darken 0.5)", "BLEND", 0.5, true},
+        {"human_cape.bmp (alpha 0.5)", "BLEND", 0.5, true},
+        {"human_cape.bmp (additive 0.5)", "BLEND", 0.5, true}, // t = 1.5 and t = 2.5 alike
+        {"untextured", "OPAQUE", 1.0, false},                  // the soles
+    };
+    EXPECT_EQ(byName.size(), std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.material);
+        ASSERT_TRUE(byName.count(c.material));
+        const tinygltf::Material& mat = *byName[c.material];
+        EXPECT_EQ(mat.alphaMode, c.alphaMode);
+        EXPECT_DOUBLE_EQ(mat.pbrMetallicRoughness.baseColorFactor[3], c.alpha);
+        const int texture = mat.pbrMetallicRoughness.baseColorTexture.index;
+        if (std::string(c.material) == "untextured") {
+            EXPECT_EQ(texture, -1);
+            continue;
+        }
+        ASSERT_GE(texture, 0);
+        const auto& img = m.images.at(static_cast<std::size_t>(m.textures.at(static_cast<std::size_t>(texture)).source));
+        bool clear = false;
+        for (std::size_t i = 3; i < img.image.size(); i += 4)
+            clear = clear || img.image[i] == 0;
+        EXPECT_EQ(clear, c.transparentTexels);
     }
 }
 
