@@ -269,6 +269,55 @@ TEST(ModelExport, AModelWithoutGeometryGivesAValidEmptyScene)
     EXPECT_EQ(m.nodes.size(), 1u);
 }
 
+TEST(ModelExport, LargeModelsUseWideIndicesAndJoints)
+{
+    // 25 000 faces whose corners all have their own texture coordinates: 75 000 glTF vertices,
+    // more than 16-bit indices reach; 300 groups: more joints than 8-bit joint indices reach.
+    TFtlModel m = NewFtlModel();
+    for (int i = 0; i < 3000; ++i) {
+        TFtlVertex v;
+        v.position = {float(i % 60), float(i / 60), float(i % 7)};
+        v.normal = {0, 0, -1};
+        m.vertices.push_back(v);
+    }
+    TFtlTextureName t;
+    t.SetText(kKeyed);
+    m.textures.push_back(t);
+    for (int f = 0; f < 25000; ++f) {
+        TFtlFace face;
+        const int a = f % 2900;
+        face.vid = {std::uint16_t(a), std::uint16_t(a + 1), std::uint16_t(a + 60)};
+        face.texid = 0;
+        face.u = {f * 1e-4f, f * 1e-4f + 0.5f, f * 1e-4f + 0.25f};
+        m.faces.push_back(face);
+    }
+    for (int g = 0; g < 300; ++g) {
+        TFtlGroup group;
+        group.SetName("g" + std::to_string(g));
+        group.origin = g * 10;
+        for (int i = g * 10; i < g * 10 + 10; ++i)
+            group.indices.push_back(i);
+        m.groups.push_back(std::move(group));
+    }
+    ProbeGame game(m);
+    const std::string file = tempPath("large.glb");
+    const GlbExportReport report = game.exportTo(file);
+    EXPECT_TRUE(report.skipped.empty());
+    EXPECT_EQ(report.vertices, 75000u);
+    EXPECT_EQ(report.joints, 301u);
+    EXPECT_VALID_GLB(file);
+    const tinygltf::Model back = readGlb(file);
+    const auto& prim = back.meshes.at(0).primitives.at(0);
+    EXPECT_EQ(back.accessors.at(static_cast<std::size_t>(prim.indices)).componentType,
+              TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+    EXPECT_EQ(back.accessors.at(static_cast<std::size_t>(prim.attributes.at("JOINTS_0"))).componentType,
+              TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
+    const auto joints = accessorValues(back, prim.attributes.at("JOINTS_0"));
+    // The highest vertex a face uses, 2959, lies in group 295: joint 296 (the root is joint 0).
+    EXPECT_EQ(*std::max_element(joints.begin(), joints.end()), 296.0);
+    EXPECT_EQ(triangleCount(back), 25000u);
+}
+
 TEST(ModelExport, FailedExportsLeaveTheTargetAlone)
 {
     ProbeGame game;
