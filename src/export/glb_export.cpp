@@ -80,7 +80,8 @@ void addAnimations(GltfDocument& document, Catalogue& catalogue, const ExportedM
         const std::string path = Catalogue::GetNodePath(a.node);
         step("animation " + utf8FromCp1252(path));
         TeaReadResult tea = ReadTea(ReadEntryData(catalogue, a.node), path, false);
-        report.skipped.insert(report.skipped.end(), tea.problems.begin(), tea.problems.end());
+        for (const std::string& p : tea.problems)
+            report.skipped.push_back(utf8FromCp1252(p));
         if (AddAnimation(document, model, tea.file, a.name, path, animationScale, report.skipped))
             report.animations.push_back(utf8FromCp1252(a.name));
     }
@@ -138,66 +139,85 @@ void WriteFileReplacing(const std::string& target, const std::vector<std::uint8_
         throw ExportError(target + ": cannot write (" + file.errorString().toStdString() + ")");
 }
 
+namespace {
+
+void addProblems(GlbExportReport& report, const std::vector<std::string>& cp1252Problems)
+{
+    for (const std::string& p : cp1252Problems)
+        report.skipped.push_back(utf8FromCp1252(p));
+}
+
+GlbExportReport exportModelEntry(Catalogue& catalogue, const TreeNode* node, const GlbExportRequest& request,
+                                 const GlbExportProgress& progress)
+{
+    const std::string entryPath = Catalogue::GetNodePath(node);
+    const std::vector<NamedAnimation> animations = resolveAnimations(catalogue, request.animations);
+    GlbExportReport report;
+    report.kind = "model";
+    report.mesh = utf8FromCp1252(entryPath);
+    Step step{progress, 3 + static_cast<int>(animations.size())};
+    step("model " + report.mesh);
+    FtlReadResult ftl = ReadFtl(ReadEntryData(catalogue, node), entryPath);
+    addProblems(report, ftl.problems);
+    if (!ftl.model.HasIdentity())
+        throw ExportError(report.mesh + ": not an FTL model (no \"FTL\" identity); nothing exported");
+    step("textures");
+    GltfDocument document;
+    ModelExporter exporter(document, CatalogueTextureDecoder(catalogue), report.skipped);
+    ModelExportInput input;
+    input.mesh = &ftl.model;
+    input.name = entryPath;
+    const ExportedModel exported = exporter.addModel(input);
+    addAnimations(document, catalogue, exported, animations, 1.0f, report, step);
+    step("writing " + request.target);
+    return finish(document, exporter, exported, report, request.target);
+}
+
+GlbExportReport exportScriptEntry(Catalogue& catalogue, const TreeNode* node, const GlbExportRequest& request,
+                                  const GlbExportProgress& progress)
+{
+    const std::string shown = utf8FromCp1252(Catalogue::GetNodePath(node));
+    // Fails early, before the script runs, when an animation asked for is missing.
+    resolveAnimations(catalogue, request.animations);
+    TScriptObj script;
+    script.tree = &catalogue;
+    script.runLineLimit = 1'000'000;
+    if (progress)
+        progress(0, 1, "script " + shown);
+    script.loadScript(node, catalogue, nullptr, false, true);
+    std::vector<std::string> runProblems;
+    try {
+        script.run(-1, false);
+    } catch (const std::exception& e) {
+        runProblems.push_back(shown + ": the script stopped: " + utf8FromCp1252(e.what()) +
+                              "; the object is exported as dressed so far");
+    }
+    if (!script.lastRunProblem.empty())
+        runProblems.push_back(utf8FromCp1252(script.lastRunProblem));
+    if (!script.object.loaded)
+        script.loadMesh();
+    if (!script.object.loaded || script.object.mesh.vertices.empty())
+        throw ExportError(shown + ": the script's object has no mesh; nothing exported");
+    GlbExportReport report = ExportObjectToGlb(catalogue, script.object, request.animations, request.target, progress);
+    report.kind = "script";
+    report.skipped.insert(report.skipped.begin(), runProblems.begin(), runProblems.end());
+    return report;
+}
+
+} // namespace
+
 GlbExportReport ExportEntryToGlb(Catalogue& catalogue, const GlbExportRequest& request,
                                  const GlbExportProgress& progress)
 {
-    const std::string shownEntry = utf8FromCp1252(request.entry);
     const TreeNode* node = catalogue.FindTreeNode(request.entry);
     if (node == nullptr || !node->isEntry())
-        throw ExportError(shownEntry + ": no such entry in the catalogue");
-    const std::string entryPath = Catalogue::GetNodePath(node);
-    const std::string ext = upperExtension(entryPath);
-    if (ext != ".FTL" && ext != ".ASL")
-        throw ExportError(shownEntry + ": not a model (FTL) or script (ASL); nothing exported");
-
-    const std::vector<NamedAnimation> animations = resolveAnimations(catalogue, request.animations);
-
-    GlbExportReport report;
-    GltfDocument document;
-    ModelExporter exporter(document, CatalogueTextureDecoder(catalogue), report.skipped);
-    ExportedModel exported;
-    if (ext == ".FTL") {
-        Step step{progress, 3 + static_cast<int>(animations.size())};
-        step("model " + utf8FromCp1252(entryPath));
-        report.kind = "model";
-        report.mesh = utf8FromCp1252(entryPath);
-        FtlReadResult ftl = ReadFtl(ReadEntryData(catalogue, node), entryPath);
-        report.skipped.insert(report.skipped.end(), ftl.problems.begin(), ftl.problems.end());
-        if (!ftl.model.HasIdentity())
-            throw ExportError(shownEntry + ": not an FTL model (no \"FTL\" identity); nothing exported");
-        step("textures");
-        ModelExportInput input;
-        input.mesh = &ftl.model;
-        input.name = entryPath;
-        exported = exporter.addModel(input);
-        addAnimations(document, catalogue, exported, animations, 1.0f, report, step);
-        step("writing " + request.target);
-    } else {
-        TScriptObj script;
-        script.tree = &catalogue;
-        script.runLineLimit = 1'000'000;
-        if (progress)
-            progress(0, 1, "script " + utf8FromCp1252(entryPath));
-        script.loadScript(node, catalogue, nullptr, false, true);
-        std::vector<std::string> runProblems;
-        try {
-            script.run(-1, false);
-        } catch (const std::exception& e) {
-            runProblems.push_back(utf8FromCp1252(entryPath) + ": the script stopped: " + e.what() +
-                                  "; the object is exported as dressed so far");
-        }
-        if (!script.lastRunProblem.empty())
-            runProblems.push_back(utf8FromCp1252(script.lastRunProblem));
-        if (!script.object.loaded)
-            script.loadMesh();
-        if (!script.object.loaded || script.object.mesh.vertices.empty())
-            throw ExportError(shownEntry + ": the script's object has no mesh; nothing exported");
-        GlbExportReport report = ExportObjectToGlb(catalogue, script.object, request.animations, request.target, progress);
-        report.kind = "script";
-        report.skipped.insert(report.skipped.begin(), runProblems.begin(), runProblems.end());
-        return report;
-    }
-    return finish(document, exporter, exported, report, request.target);
+        throw ExportError(utf8FromCp1252(request.entry) + ": no such entry in the catalogue");
+    const std::string ext = upperExtension(Catalogue::GetNodePath(node));
+    if (ext == ".FTL")
+        return exportModelEntry(catalogue, node, request, progress);
+    if (ext == ".ASL")
+        return exportScriptEntry(catalogue, node, request, progress);
+    throw ExportError(utf8FromCp1252(request.entry) + ": not a model (FTL) or script (ASL); nothing exported");
 }
 
 GlbExportReport ExportObjectToGlb(Catalogue& catalogue, const T3DObject& object,
@@ -212,8 +232,7 @@ GlbExportReport ExportObjectToGlb(Catalogue& catalogue, const T3DObject& object,
     report.mesh = utf8FromCp1252(object.filePath);
     GltfDocument document;
     ModelExporter exporter(document, CatalogueTextureDecoder(catalogue), report.skipped);
-    for (const std::string& p : object.LoadProblems())
-        report.skipped.push_back(utf8FromCp1252(p));
+    addProblems(report, object.LoadProblems());
 
     // The animations the script loaded (LOADANIM), then those asked for.
     std::vector<NamedAnimation> all;

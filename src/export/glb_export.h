@@ -46,7 +46,9 @@ struct GlbExportReport {
 using GlbExportProgress = std::function<void(int step, int steps, const std::string& what)>;
 
 // Throws ExportError when the entry is missing or not a model or script, when a script has no
-// mesh, when an animation named is missing, or when the file cannot be written.
+// mesh, when an animation named is missing, or when the file cannot be written; reading a damaged
+// archive throws the archive's error, and a script that cannot be read its script error. Strings
+// of the report and of errors are UTF-8.
 GlbExportReport ExportEntryToGlb(Catalogue& catalogue, const GlbExportRequest& request,
                                  const GlbExportProgress& progress = {});
 
