@@ -116,7 +116,8 @@ GlbExportReport finish(const GltfDocument& document, const ModelExporter& export
     report.vertices = exported.gltfVertices;
     report.materials = exporter.materialCount();
     report.joints = exported.rootJoint < 0 ? 0 : exported.groupJoints.size() + 1;
-    const std::vector<std::uint8_t> bytes = document.glbBytes();
+    const std::string glb = document.glbBytes();
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(glb.data()), glb.size());
     report.bytes = bytes.size();
     WriteFileReplacing(target, bytes);
     return report;
@@ -124,7 +125,7 @@ GlbExportReport finish(const GltfDocument& document, const ModelExporter& export
 
 } // namespace
 
-void WriteFileReplacing(const std::string& target, const std::vector<std::uint8_t>& bytes)
+void WriteFileReplacing(const std::string& target, std::span<const std::uint8_t> bytes)
 {
     QSaveFile file(QString::fromStdString(target));
     if (!file.open(QIODevice::WriteOnly))

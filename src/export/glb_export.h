@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,6 +61,6 @@ GlbExportReport ExportObjectToGlb(Catalogue& catalogue, const T3DObject& object,
                                   const GlbExportProgress& progress = {});
 
 // Writes bytes to `target` through a temporary file in the same folder, renamed when complete.
-void WriteFileReplacing(const std::string& target, const std::vector<std::uint8_t>& bytes);
+void WriteFileReplacing(const std::string& target, std::span<const std::uint8_t> bytes);
 
 } // namespace dodari

@@ -129,7 +129,7 @@ void GltfDocument::addRootNode(int node)
     model.scenes[0].nodes.push_back(node);
 }
 
-std::vector<std::uint8_t> GltfDocument::glbBytes() const
+std::string GltfDocument::glbBytes() const
 {
     std::ostringstream out(std::ios::binary);
     tinygltf::TinyGLTF writer;
@@ -143,8 +143,7 @@ std::vector<std::uint8_t> GltfDocument::glbBytes() const
     }
     if (!writer.WriteGltfSceneToStream(doc, out, false, true))
         throw std::runtime_error("glTF export: the document could not be serialised");
-    const std::string s = std::move(out).str();
-    return {s.begin(), s.end()};
+    return std::move(out).str();
 }
 
 tinygltf::Value ToGltfValue(const nlohmann::json& json)

@@ -28,8 +28,8 @@ public:
     int addNode(tinygltf::Node node);
     void addRootNode(int node);
 
-    // The whole document as a .glb file image.
-    std::vector<std::uint8_t> glbBytes() const;
+    // The whole document as a .glb file image (a string: the serialiser's own, not copied again).
+    std::string glbBytes() const;
 
     tinygltf::Model model;
 };

@@ -69,17 +69,6 @@ struct CornerKey {
     bool operator==(const CornerKey&) const = default;
 };
 
-struct CornerHash {
-    std::size_t operator()(const CornerKey& k) const
-    {
-        std::uint64_t h = k.vertex;
-        h = h * 0x9E3779B97F4A7C15ull ^ k.u;
-        h = h * 0x9E3779B97F4A7C15ull ^ k.v;
-        h = h * 0x9E3779B97F4A7C15ull ^ k.face;
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-};
-
 std::uint32_t bitsOf(float f)
 {
     std::uint32_t b;
@@ -87,9 +76,12 @@ std::uint32_t bitsOf(float f)
     return b;
 }
 
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
 struct PrimitiveData {
     int material = -1;
-    std::unordered_map<CornerKey, std::uint32_t, CornerHash> corners;
+    std::vector<std::uint32_t> nextOfSame; // chain of glTF vertices made from one source vertex
+    std::vector<CornerKey> keys;
     std::vector<float> positions, normals, uvs, weights;
     std::vector<std::uint16_t> joints;
     std::vector<std::uint32_t> indices;
@@ -223,8 +215,13 @@ int ModelExporter::meshFor(const ModelExportInput& input, const std::vector<int>
                                  p.z * input.unitScale + input.shift.z});
     };
 
-    std::vector<PrimitiveData> prims;
+    // First the faces are sorted into primitives (one per material, in order of first use); then
+    // each primitive is built and stored in the buffer before the next, so only one primitive's
+    // vertices are held at a time.
+    std::vector<int> primMaterial;
+    std::vector<std::vector<std::uint32_t>> primFaces;
     std::map<int, std::size_t> primOfMaterial;
+    std::unordered_map<std::uint64_t, int> materialOfPair;
     std::size_t badCorners = 0, badTextures = 0, nonFinite = 0;
     for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
         const TFtlFace& face = mesh.faces[f];
@@ -237,50 +234,17 @@ int ModelExporter::meshFor(const ModelExportInput& input, const std::vector<int>
             ++badTextures;
             tex = -1;
         }
-        const int material = materialFor(input, tex, face.transval);
-        auto [it, added] = primOfMaterial.emplace(material, prims.size());
+        // Faces share few (texture, transparency) pairs: look each pair's material up once.
+        const std::uint64_t pair = (std::uint64_t(std::uint16_t(tex)) << 32) | bitsOf(face.transval);
+        auto known = materialOfPair.find(pair);
+        if (known == materialOfPair.end())
+            known = materialOfPair.emplace(pair, materialFor(input, tex, face.transval)).first;
+        auto [it, added] = primOfMaterial.emplace(known->second, primFaces.size());
         if (added) {
-            prims.emplace_back();
-            prims.back().material = material;
+            primMaterial.push_back(known->second);
+            primFaces.emplace_back();
         }
-        PrimitiveData& prim = prims[it->second];
-
-        // The face's own normal, for corners whose vertex has none.
-        const std::array<float, 3> a = position(face.vid[0]), b = position(face.vid[1]), c = position(face.vid[2]);
-        const std::array<float, 3> e1{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-        std::array<float, 3> faceNormal =
-            normalised({e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]});
-        if (faceNormal == std::array<float, 3>{0, 0, 0})
-            faceNormal = {0.0f, 1.0f, 0.0f};
-
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t vid = face.vid[static_cast<std::size_t>(k)];
-            std::array<float, 3> n = normalised(gltf_axes::Point(mesh.vertices[vid].normal));
-            const bool own = n != std::array<float, 3>{0, 0, 0};
-            if (!own)
-                n = faceNormal;
-            const float u = face.u[static_cast<std::size_t>(k)], v = face.v[static_cast<std::size_t>(k)];
-            const CornerKey key{vid, bitsOf(u), bitsOf(v), own ? 0u : static_cast<std::uint32_t>(f + 1)};
-            auto [slot, fresh] = prim.corners.emplace(key, static_cast<std::uint32_t>(prim.positions.size() / 3));
-            if (fresh) {
-                for (float x : position(vid))
-                    prim.positions.push_back(finiteOr0(x, nonFinite));
-                for (float x : n)
-                    prim.normals.push_back(finiteOr0(x, nonFinite));
-                if (prim.normals[prim.normals.size() - 1] == 0 && prim.normals[prim.normals.size() - 2] == 0 &&
-                    prim.normals[prim.normals.size() - 3] == 0)
-                    prim.normals[prim.normals.size() - 2] = 1.0f;
-                prim.uvs.push_back(finiteOr0(u, nonFinite));
-                prim.uvs.push_back(finiteOr0(v, nonFinite));
-                if (vertexJoint) {
-                    prim.joints.insert(prim.joints.end(),
-                                       {static_cast<std::uint16_t>((*vertexJoint)[vid]), 0, 0, 0});
-                    prim.weights.insert(prim.weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
-                }
-            }
-            prim.indices.push_back(slot->second);
-        }
-        ++triangles;
+        primFaces[it->second].push_back(static_cast<std::uint32_t>(f));
     }
     const std::string entry = utf8FromCp1252(input.name);
     if (badCorners)
@@ -289,14 +253,70 @@ int ModelExporter::meshFor(const ModelExportInput& input, const std::vector<int>
     if (badTextures)
         problems_.push_back(entry + ": " + std::to_string(badTextures) +
                             " face(s) naming a texture beyond the texture table exported untextured");
-    if (nonFinite)
-        problems_.push_back(entry + ": " + std::to_string(nonFinite) + " value(s) that are not numbers exported as 0");
-    if (prims.empty())
+    if (primFaces.empty())
         return -1;
 
     tinygltf::Mesh gm;
     gm.name = entry;
-    for (PrimitiveData& prim : prims) {
+    // Corner look-up shared by the primitives: the first glTF vertex made from each source vertex,
+    // then a chain through the others made from it (other texture coordinates, or face normals).
+    std::vector<std::uint32_t> firstOfVertex(nv, kNone);
+    for (std::size_t pi = 0; pi < primFaces.size(); ++pi) {
+        PrimitiveData prim;
+        prim.material = primMaterial[pi];
+        for (const std::uint32_t f : primFaces[pi]) {
+            const TFtlFace& face = mesh.faces[f];
+            // The face's own normal, for corners whose vertex has none.
+            const std::array<float, 3> a = position(face.vid[0]), b = position(face.vid[1]), c = position(face.vid[2]);
+            const std::array<float, 3> e1{b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                e2{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            std::array<float, 3> faceNormal = normalised(
+                {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]});
+            if (faceNormal == std::array<float, 3>{0, 0, 0})
+                faceNormal = {0.0f, 1.0f, 0.0f};
+
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t vid = face.vid[static_cast<std::size_t>(k)];
+                std::array<float, 3> n = normalised(gltf_axes::Point(mesh.vertices[vid].normal));
+                const bool own = n != std::array<float, 3>{0, 0, 0};
+                if (!own)
+                    n = faceNormal;
+                const float u = face.u[static_cast<std::size_t>(k)], v = face.v[static_cast<std::size_t>(k)];
+                const CornerKey key{vid, bitsOf(u), bitsOf(v), own ? 0u : f + 1};
+                std::uint32_t slot = firstOfVertex[vid];
+                std::uint32_t last = kNone;
+                while (slot != kNone && !(prim.keys[slot] == key)) {
+                    last = slot;
+                    slot = prim.nextOfSame[slot];
+                }
+                if (slot == kNone) {
+                    slot = static_cast<std::uint32_t>(prim.keys.size());
+                    prim.keys.push_back(key);
+                    prim.nextOfSame.push_back(kNone);
+                    (last == kNone ? firstOfVertex[vid] : prim.nextOfSame[last]) = slot;
+                    for (float x : position(vid))
+                        prim.positions.push_back(finiteOr0(x, nonFinite));
+                    for (float x : n)
+                        prim.normals.push_back(finiteOr0(x, nonFinite));
+                    if (prim.normals[prim.normals.size() - 1] == 0 && prim.normals[prim.normals.size() - 2] == 0 &&
+                        prim.normals[prim.normals.size() - 3] == 0)
+                        prim.normals[prim.normals.size() - 2] = 1.0f;
+                    prim.uvs.push_back(finiteOr0(u, nonFinite));
+                    prim.uvs.push_back(finiteOr0(v, nonFinite));
+                    if (vertexJoint) {
+                        prim.joints.insert(prim.joints.end(),
+                                           {static_cast<std::uint16_t>((*vertexJoint)[vid]), 0, 0, 0});
+                        prim.weights.insert(prim.weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
+                    }
+                }
+                prim.indices.push_back(slot);
+            }
+            ++triangles;
+        }
+        for (const CornerKey& k : prim.keys) // ready for the next primitive
+            firstOfVertex[k.vertex] = kNone;
+        primFaces[pi] = {};
+
         tinygltf::Primitive p;
         p.mode = TINYGLTF_MODE_TRIANGLES;
         p.material = prim.material;
@@ -317,9 +337,9 @@ int ModelExporter::meshFor(const ModelExportInput& input, const std::vector<int>
         p.indices = document_.addIndexAccessor(prim.indices);
         vertices += prim.positions.size() / 3;
         gm.primitives.push_back(std::move(p));
-        // Free as we go: a large model's corners are held once, not twice.
-        prim = PrimitiveData{};
     }
+    if (nonFinite)
+        problems_.push_back(entry + ": " + std::to_string(nonFinite) + " value(s) that are not numbers exported as 0");
     document_.model.meshes.push_back(std::move(gm));
     return static_cast<int>(document_.model.meshes.size() - 1);
 }
