@@ -226,11 +226,23 @@ inline std::vector<std::array<double, 3>> posedVertices(const tinygltf::Model& m
     return out;
 }
 
+// A file in this test program's own temporary folder, removed when the program ends.
 inline std::string tempPath(const std::string& name)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("dodari-export-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+    struct Folder {
+        Folder() : path(std::filesystem::temp_directory_path() / ("dodari-export-" + std::to_string(::getpid())))
+        {
+            std::filesystem::create_directories(path);
+        }
+        ~Folder()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+        std::filesystem::path path;
+    };
+    static const Folder folder;
+    return (folder.path / name).string();
 }
 
 } // namespace dodari::test
