@@ -22,6 +22,8 @@
 #include "platform/path_resolver.h"
 #include "platform/version.h"
 #include "info_command.h"
+
+#include "export_command.h"
 #include "stderr_progress.h"
 
 namespace fs = std::filesystem;
@@ -43,6 +45,8 @@ const char* const kUsage =
     "  create OUT.pak DIR [--best] [--raw] [--dict 1024|2048|4096]\n"
     "  add ARCHIVE ENTRY-PATH FILE          store FILE (imploded) as ENTRY-PATH, replacing an entry of that\n"
     "                                       path; the previous archive is kept as the .~pak backup\n"
+    "  export [GAMEDIR] ENTRY [--animation TEA ...] --to FILE.glb\n"
+    "                                       an FTL model or a script's dressed object as glTF 2.0\n"
     "  --version\n";
 
 void fail(const std::string& message)
@@ -308,6 +312,9 @@ int main(int argc, char** argv)
             return cmdAdd(args);
         if (command == "info")
             return pak::cmdInfo(args);
+
+        if (command == "export")
+            return runExportCommand(args);
         if (command == "--version") {
             std::printf("dodari-pak %s\n", programVersion().c_str());
             return kExitOk;
