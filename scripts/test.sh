@@ -2,7 +2,7 @@
 # Sets everything up and runs every test:
 #  1. the whole project built normally, every GoogleTest program through CTest, the window and
 #     OpenGL tests under a virtual X server (Mesa llvmpipe);
-#  2. the codec, archive and image tests again under AddressSanitizer + UBSan (clang);
+#  2. the codec, archive, image, script and model tests again under AddressSanitizer + UBSan (clang);
 #  3. each libFuzzer target for a bounded time ($DODARI_FUZZ_SECONDS, default 45 s).
 # Failing pictures of the OpenGL tests are kept in build/test-output.
 set -euo pipefail
@@ -24,7 +24,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Rel
   -DDODARI_BUILD_APP=OFF -DDODARI_BUILD_BENCH=OFF -DDODARI_SANITIZE=ON -DDODARI_FUZZ=ON >/dev/null
 asan_tests=()
 fuzzers=()
-for t in dcl_tests archive_tests image_tests; do
+for t in dcl_tests archive_tests image_tests script_tests render3d_tests; do
   grep -q "^build tests/.*/$t:" "$asan/build.ninja" 2>/dev/null && asan_tests+=("$t")
 done
 for f in fuzz_explode fuzz_pak_directory fuzz_tga; do
