@@ -219,6 +219,18 @@ void Catalogue::clearTree()
     destroyTree();
     nodeCount_ = 0;
     lastUpdated_ = nullptr;
+    archiveStamps_.clear();
+}
+
+void Catalogue::noteArchiveStamp(const std::string& archiveFile, const FileStamp& stamp)
+{
+    archiveStamps_[archiveFile] = stamp;
+}
+
+const FileStamp* Catalogue::archiveStamp(const std::string& archiveFile) const
+{
+    const auto it = archiveStamps_.find(archiveFile);
+    return it == archiveStamps_.end() ? nullptr : &it->second;
 }
 
 TreeNode* Catalogue::addChild(TreeNode* parent, std::string_view text, std::unique_ptr<TOrvNode> data)

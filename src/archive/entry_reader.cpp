@@ -53,6 +53,11 @@ std::vector<std::uint8_t> ReadEntryStored(const Catalogue& catalogue, const Tree
     if (rec.offset < 0 || rec.storedSize < 0)
         throw ArchiveError(describe(node, rec.archive), "damaged record: negative offset or size");
     InputFile archive(rec.archive);
+    // The offsets belong to the version of the archive that was loaded. Another program (or
+    // another window) may have rewritten it since; its bytes now lie elsewhere.
+    if (const FileStamp* loaded = catalogue.archiveStamp(rec.archive); loaded && !(*loaded == archive.stamp()))
+        throw ArchiveError(rec.archive, "changed on disk since it was loaded; reload the catalogue (entry " +
+                                            Catalogue::GetNodePath(node) + ")");
     if (static_cast<std::uint64_t>(rec.offset) + static_cast<std::uint64_t>(rec.storedSize) > archive.size())
         throw ArchiveError(describe(node, rec.archive),
                            "the entry's " + std::to_string(rec.storedSize) + " bytes at offset " +

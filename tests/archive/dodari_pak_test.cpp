@@ -9,6 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "archive/archive_error.h"
+#include "archive/catalogue.h"
+#include "archive/entry_reader.h"
 #include "archive/pak_reader.h"
 #include "archive/pak_table_writer.h"
 #include "archive_test_support.h"
@@ -154,6 +157,39 @@ TEST(DodariPak, ExtractTakesSeveralArchivesAndNeverWritesOutsideTheTarget)
     for (const char* name : {"broken.asl", "escape.txt", "absolute.txt", "drive.txt", "up.txt", "bell\a.txt"})
         EXPECT_NE(run.err.find(name), std::string::npos) << name << "\n" << run.err;
     EXPECT_NE(run.err.find("4 entries extracted"), std::string::npos) << run.err;
+}
+
+// A catalogue keeps the offsets it read; once another process has rewritten the archive they
+// point at other bytes. Reading must refuse rather than hand those out, and a reload mends it.
+TEST(DodariPak, ACatalogueRefusesAnArchiveRewrittenByAnotherProcess)
+{
+    test::ScratchDir scratch;
+    const fs::path archive = scratch.path() / "game.pak";
+    std::string picture(3000, 'x');
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<char>('a' + (i * 7 + i / 13) % 26);
+    writePakArchive(archive.string(), {test::entry("GRAPH\\pic.bmp", picture), test::entry("GRAPH\\z.txt", "zz")});
+    Catalogue catalogue;
+    ASSERT_TRUE(catalogue.LoadArchives("", {archive.string()}, nullptr).empty());
+    const TreeNode* pic = catalogue.FindTreeNode("GRAPH\\pic.bmp");
+    ASSERT_NE(pic, nullptr);
+    ASSERT_EQ(ReadEntryData(catalogue, pic), bytesOf(picture));
+
+    // An entry that sorts first in the folder: every other entry's bytes move behind it.
+    const fs::path added = scratch.path() / "added.txt";
+    writeBytes(added, bytesOf(std::string(500, 'q')));
+    const ToolRun run = dodariPak(scratch, {"add", archive.string(), "GRAPH\\a.txt", added.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    try {
+        const auto bytes = ReadEntryData(catalogue, pic);
+        ADD_FAILURE() << "read " << bytes.size() << " bytes from the rewritten archive";
+    } catch (const ArchiveError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind(archive.string() + ": changed on disk since it was loaded", 0), 0u) << message;
+    }
+    catalogue.ReloadPak(archive.string(), nullptr);
+    EXPECT_EQ(ReadEntryData(catalogue, catalogue.FindTreeNode("GRAPH\\pic.bmp")), bytesOf(picture));
+    EXPECT_EQ(ReadEntryData(catalogue, catalogue.FindTreeNode("GRAPH\\a.txt")), bytesOf(std::string(500, 'q')));
 }
 
 } // namespace
