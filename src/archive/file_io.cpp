@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "archive/archive_error.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +73,10 @@ AtomicFileWriter::AtomicFileWriter(const std::string& nativeFile, Durability dur
         throw ArchiveError(nativeFile, "a folder of that name exists");
     try {
         out_ = NativeFile::createTemporaryFor(nativeFile, ".part");
+        // A file that replaces another keeps its permissions (and owner where allowed).
+        struct stat st {};
+        if (::stat(nativeFile.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            out_.setModeAndOwner(st.st_mode & 07777, st.st_uid, st.st_gid);
     } catch (const std::runtime_error& e) {
         throw ArchiveError(e.what());
     }

@@ -209,6 +209,15 @@ FileStamp NativeFile::stamp() const
     return stampFrom(st);
 }
 
+FileOwnership NativeFile::ownership() const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        fail("cannot read the file's status");
+    return {static_cast<unsigned>(st.st_mode & 07777), static_cast<unsigned>(st.st_uid),
+            static_cast<unsigned>(st.st_gid)};
+}
+
 void NativeFile::setModeAndOwner(unsigned mode, unsigned owner, unsigned group)
 {
     // The owner first: changing it may clear the set-id bits that the mode then restores.

@@ -23,6 +23,13 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// Permission bits, owner and group of a file.
+struct FileOwnership {
+    unsigned mode = 0;
+    unsigned owner = 0;
+    unsigned group = 0;
+};
+
 class NativeFile {
 public:
     NativeFile() = default;
@@ -53,6 +60,7 @@ public:
     const std::string& path() const { return path_; }
     std::uint64_t size() const;
     FileStamp stamp() const;
+    FileOwnership ownership() const;
     // Sets the permission bits exactly (no umask), and the owner and group where the process may
     // (a failure to change the owner is ignored: only the super-user can give files away).
     void setModeAndOwner(unsigned mode, unsigned owner, unsigned group);
