@@ -94,15 +94,20 @@ std::vector<std::uint8_t> ReadEntryData(const Catalogue& catalogue, const TreeNo
     return out;
 }
 
+std::vector<std::uint8_t> entryFileBytes(const Catalogue& catalogue, const TreeNode* node)
+{
+    if (node == nullptr || !node->isEntry())
+        return {};
+    const auto dot = node->text.rfind('.');
+    const bool lighting = dot != std::string::npos && asciiUpper(std::string_view(node->text).substr(dot)) == ".LLF";
+    return lighting ? ReadEntryStored(catalogue, node) : ReadEntryData(catalogue, node);
+}
+
 void ExtractEntryToFile(const std::string& nativeFile, const Catalogue& catalogue, const TreeNode* node)
 {
     if (node == nullptr || !node->isEntry())
         throw ArchiveError(nativeFile, "nothing to extract: not an entry");
-    const auto dot = node->text.rfind('.');
-    const bool lighting = dot != std::string::npos && asciiUpper(std::string_view(node->text).substr(dot)) == ".LLF";
-    const std::vector<std::uint8_t> bytes =
-        lighting ? ReadEntryStored(catalogue, node) : ReadEntryData(catalogue, node);
-    writeFileAtomically(nativeFile, bytes);
+    writeFileAtomically(nativeFile, entryFileBytes(catalogue, node));
 }
 
 } // namespace dodari
