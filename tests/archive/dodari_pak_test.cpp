@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
 #include "archive/archive_lock.h"
+#include "archive/byte_order.h"
 #include "archive/pak_reader.h"
 #include "archive/pak_table_writer.h"
 #include "archive_test_support.h"
@@ -165,7 +167,7 @@ TEST(DodariPak, ExtractTakesSeveralArchivesAndNeverWritesOutsideTheTarget)
          at = run.err.find("Bug with this file : ", at + 1))
         ++bugs;
     EXPECT_EQ(bugs, 6u) << run.err;
-    for (const char* name : {"broken.asl", "escape.txt", "absolute.txt", "drive.txt", "up.txt", "bell\a.txt"})
+    for (const char* name : {"broken.asl", "escape.txt", "absolute.txt", "drive.txt", "up.txt", "bell\\x07.txt"})
         EXPECT_NE(run.err.find(name), std::string::npos) << name << "\n" << run.err;
     EXPECT_NE(run.err.find("4 entries extracted"), std::string::npos) << run.err;
 }
@@ -348,6 +350,66 @@ TEST(DodariPak, NamedPipesAreRefusedWithoutWaiting)
         EXPECT_NE(run.err.find(pipe.string() + ": is not a regular file"), std::string::npos) << run.err;
     }
     EXPECT_EQ(readPakTable(archive.string()).records.size(), 2u);
+}
+
+// Names from an archive never reach the terminal raw: list, catalogue and the extraction's
+// failure lines print control characters as escapes, one record a line.
+TEST(DodariPak, ControlCharactersInNamesArePrintedEscaped)
+{
+    test::ScratchDir scratch;
+    const fs::path game = scratch.path() / "game";
+    const fs::path archive = game / "evil.pak";
+    writeBytes(archive, test::handArchive({{"D\\", "red\x1b[31m.txt", bytesOf("esc")},
+                                           {"D\\", "two\nlines.txt", bytesOf("nl")},
+                                           {"D\\", "c1\x81" "2J.txt", bytesOf("c1")}}));
+    const std::vector<std::vector<std::string>> cases = {
+        {"list", archive.string()},
+        {"catalogue", game.string()},
+        {"extract", archive.string(), "--to", (scratch.path() / "out").string()},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0]);
+        const ToolRun run = dodariPak(scratch, args);
+        for (const std::string* text : {&run.out, &run.err}) {
+            EXPECT_EQ(text->find('\x1b'), std::string::npos) << *text;
+            EXPECT_EQ(text->find("\xc2\x81"), std::string::npos) << *text;
+            EXPECT_EQ(text->find("two\nlines"), std::string::npos) << *text;
+        }
+        const std::string& shown = args[0] == "extract" ? run.err : run.out;
+        EXPECT_NE(shown.find("red\\x1b[31m.txt"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("two\\nlines.txt"), std::string::npos) << shown;
+        if (args[0] != "extract") // a C1 character is no reason to refuse the name on disk
+            EXPECT_NE(shown.find("c1\\u00812J.txt"), std::string::npos) << shown;
+    }
+}
+
+// list marks a record whose bytes run past the end of the file, names it and fails.
+TEST(DodariPak, ListMarksRecordsRunningPastTheEnd)
+{
+    test::ScratchDir scratch;
+    std::vector<std::uint8_t> table;
+    const auto name = [&](const std::string& n) {
+        table.insert(table.end(), n.begin(), n.end());
+        table.push_back(0);
+    };
+    name("D\\");
+    appendLe32(table, 3);
+    for (const auto& [file, offset, size] : {std::tuple<std::string, int, int>{"inside.txt", 4, 4},
+                                             {"far.txt", 4, 100000}, {"negative.txt", -8, 4}}) {
+        name(file);
+        for (const int value : {offset, 0, 0, size})
+            appendLe32(table, value);
+    }
+    const fs::path archive = scratch.path() / "far.pak";
+    writeBytes(archive, test::archiveWithTable(table));
+    const ToolRun run = dodariPak(scratch, {"list", archive.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("D\\inside.txt\t4\t0\t0\t4\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("D\\far.txt\t100000\t0\t0\t4\t[past end]\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("D\\negative.txt\t4\t0\t0\t-8\t[past end]\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(archive.string() + ": damaged record D\\far.txt"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(archive.string() + ": damaged record D\\negative.txt"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("inside.txt"), std::string::npos) << run.err;
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/path_resolver.h"
 #include "platform/version.h"
 #include "stderr_progress.h"
+#include "terminal_text.h"
 
 namespace fs = std::filesystem;
 using namespace dodari;
@@ -44,9 +45,11 @@ const char* const kUsage =
     "                                       path; the previous archive is kept as the .~pak backup\n"
     "  --version\n";
 
+// Every message may quote a name from an archive: it is printed with its control characters
+// escaped.
 void fail(const std::string& message)
 {
-    std::fprintf(stderr, "dodari-pak: %s\n", message.c_str());
+    std::fprintf(stderr, "dodari-pak: %s\n", printable(message).c_str());
 }
 
 int usage(const std::string& message)
@@ -56,9 +59,10 @@ int usage(const std::string& message)
     return kExitUsage;
 }
 
+// A catalogue name (Windows-1252) as printed.
 std::string shown(const std::string& cp1252)
 {
-    return utf8FromCp1252(cp1252);
+    return printable(utf8FromCp1252(cp1252));
 }
 
 // Catalogue paths typed on the command line: UTF-8, either separator.
@@ -87,7 +91,7 @@ int cmdList(const std::vector<std::string>& args)
         try {
             const PakTable table = readPakTable(archive);
             if (args.size() > 1)
-                std::printf("# %s\n", archive.c_str());
+                std::printf("# %s\n", printable(archive).c_str());
             std::string dir;
             for (const auto& rec : table.records) {
                 if (rec.isDirectory) {
@@ -96,9 +100,20 @@ int cmdList(const std::vector<std::string>& args)
                         dir += '\\';
                     continue;
                 }
-                std::printf("%s\t%d\t%d\t%d\t%d%s\n", shown(dir + rec.name).c_str(), rec.storedSize,
+                // A record whose bytes are not all in the file is damaged: marked, and named on
+                // standard error, and the command fails as catalogue does for a damaged archive.
+                const bool pastEnd = rec.offset < 0 || rec.storedSize < 0 ||
+                                     static_cast<std::uint64_t>(rec.offset) + static_cast<std::uint64_t>(rec.storedSize) >
+                                         table.stamp.size;
+                std::printf("%s\t%d\t%d\t%d\t%d%s%s\n", shown(dir + rec.name).c_str(), rec.storedSize,
                             rec.uncompressedSize, rec.flags, rec.offset,
-                            isIgnoredEntryName(rec.name) ? "\t[ignored]" : "");
+                            isIgnoredEntryName(rec.name) ? "\t[ignored]" : "", pastEnd ? "\t[past end]" : "");
+                if (pastEnd) {
+                    fail(archive + ": damaged record " + utf8FromCp1252(dir + rec.name) + ": its " +
+                         std::to_string(rec.storedSize) + " bytes at offset " + std::to_string(rec.offset) +
+                         " run past the end of the archive (size " + std::to_string(table.stamp.size) + ")");
+                    status = kExitFailed;
+                }
             }
         } catch (const std::exception& e) {
             fail(e.what());
@@ -108,19 +123,28 @@ int cmdList(const std::vector<std::string>& args)
     return status;
 }
 
-void printEntries(const Catalogue& catalogue, const std::vector<std::unique_ptr<TreeNode>>& nodes)
+// In tree order, with an explicit stack: a catalogue may nest folders deeper than the call stack.
+void printEntries(const Catalogue& catalogue, const std::vector<std::unique_ptr<TreeNode>>& roots)
 {
-    for (const auto& node : nodes) {
+    std::vector<std::pair<const std::vector<std::unique_ptr<TreeNode>>*, std::size_t>> stack{{&roots, 0}};
+    while (!stack.empty()) {
+        auto& [level, next] = stack.back();
+        if (next == level->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const TreeNode* node = (*level)[next++].get();
         if (node->isEntry()) {
-            const std::string path = Catalogue::GetNodePath(node.get());
+            const std::string path = Catalogue::GetNodePath(node);
             const char* mark = "";
             if (node->data->archive.empty())
                 mark = "\t[user]";
-            else if (!looseFileFor(catalogue, node.get()).empty())
+            else if (!looseFileFor(catalogue, node).empty())
                 mark = "\t[loose]";
             std::printf("%s%s\n", shown(path).c_str(), mark);
         }
-        printEntries(catalogue, node->children);
+        if (!node->children.empty())
+            stack.push_back({&node->children, 0});
     }
 }
 
@@ -193,8 +217,9 @@ int cmdExtract(const std::vector<std::string>& args)
         roots.push_back(root.get());
     const ExtractReport report = extractAll(catalogue, roots, target, options, &progress);
     for (const auto& failure : report.failures)
-        std::fprintf(stderr, "Bug with this file : %s (%s)\n", failure.target.c_str(), shown(failure.reason).c_str());
-    std::fprintf(stderr, "%zu entries extracted to %s, %zu failed\n", report.extracted, target.c_str(),
+        std::fprintf(stderr, "Bug with this file : %s (%s)\n", printable(failure.target).c_str(),
+                     shown(failure.reason).c_str());
+    std::fprintf(stderr, "%zu entries extracted to %s, %zu failed\n", report.extracted, printable(target).c_str(),
                  report.failures.size());
     if (!report.failures.empty())
         status = kExitFailed;
@@ -260,7 +285,7 @@ int cmdCreate(const std::vector<std::string>& args)
     }
     StderrProgress progress;
     writePakArchive(out, entries, options, &progress);
-    std::fprintf(stderr, "%zu entries written to %s\n", entries.size(), out.c_str());
+    std::fprintf(stderr, "%zu entries written to %s\n", entries.size(), printable(out).c_str());
     return kExitOk;
 }
 
@@ -278,10 +303,22 @@ int cmdAdd(const std::vector<std::string>& args)
     progress.setCaption(entryPath);
     const PakWriteResult result = WriteEntryToPak(content, archive, entryPath, &progress);
     std::fprintf(stderr, "%s %s in %s (%d bytes stored at offset %d)%s\n",
-                 result.replaced ? "replaced" : "added", shown(entryPath).c_str(), archive.c_str(), result.storedSize,
-                 result.offset, result.created ? ", new archive" : (", previous version in " + result.backup).c_str());
+                 result.replaced ? "replaced" : "added", shown(entryPath).c_str(), printable(archive).c_str(),
+                 result.storedSize, result.offset,
+                 printable(result.created ? ", new archive" : ", previous version in " + result.backup).c_str());
     return kExitOk;
 }
+
+// The subcommands; a new one is a function above and a line here (and in kUsage).
+struct Command {
+    const char* name;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+const Command kCommands[] = {
+    {"list", cmdList},       {"catalogue", cmdCatalogue}, {"cat", cmdCat},
+    {"extract", cmdExtract}, {"create", cmdCreate},       {"add", cmdAdd},
+};
 
 } // namespace
 
@@ -292,18 +329,9 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     try {
-        if (command == "list")
-            return cmdList(args);
-        if (command == "catalogue")
-            return cmdCatalogue(args);
-        if (command == "cat")
-            return cmdCat(args);
-        if (command == "extract")
-            return cmdExtract(args);
-        if (command == "create")
-            return cmdCreate(args);
-        if (command == "add")
-            return cmdAdd(args);
+        for (const Command& c : kCommands)
+            if (command == c.name)
+                return c.run(args);
         if (command == "--version") {
             std::printf("dodari-pak %s\n", programVersion().c_str());
             return kExitOk;
