@@ -412,5 +412,55 @@ TEST(DodariPak, ListMarksRecordsRunningPastTheEnd)
     EXPECT_EQ(run.err.find("inside.txt"), std::string::npos) << run.err;
 }
 
+// A file that replaces another reaches the disk before it takes the name, and the folder after
+// it, so that a crash leaves the old or the new file, never an empty one: seen in the system
+// calls of a whole-archive write and of an extraction over files already there.
+TEST(DodariPak, FilesAreFlushedBeforeTheyReplaceOthersAndTheFolderAfter)
+{
+    if (std::system("strace -V >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not available";
+    test::ScratchDir scratch;
+    const fs::path in = scratch.path() / "in";
+    writeBytes(in / "D" / "a.txt", bytesOf("a"));
+    const fs::path archive = scratch.path() / "out.pak";
+    const fs::path extracted = scratch.path() / "x";
+    writeBytes(archive, bytesOf("old"));
+    writeBytes(extracted / "D" / "a.txt", bytesOf("old"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string target;
+    };
+    const Case cases[] = {
+        {{"create", archive.string(), in.string()}, archive.string()},
+        {{"extract", archive.string(), "--to", extracted.string()}, (extracted / "D" / "a.txt").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const fs::path trace = scratch.path() / "trace.txt";
+        std::string command = "strace -f -o " + quoted(trace.string()) +
+                              " -e trace=fsync,fdatasync,rename,renameat,renameat2,linkat " + quoted(DODARI_PAK_EXE);
+        for (const auto& arg : c.args)
+            command += " " + quoted(arg);
+        ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0);
+        std::vector<std::string> calls;
+        std::istringstream lines(slurp(trace));
+        for (std::string line; std::getline(lines, line);)
+            calls.push_back(line);
+        std::size_t named = calls.size();
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            if (calls[i].find("\"" + c.target + "\"") != std::string::npos &&
+                (calls[i].find("rename") != std::string::npos || calls[i].find("linkat") != std::string::npos))
+                named = i;
+        ASSERT_LT(named, calls.size()) << slurp(trace);
+        bool flushedBefore = false, flushedAfter = false;
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            if (calls[i].find("fsync(") != std::string::npos || calls[i].find("fdatasync(") != std::string::npos)
+                (i < named ? flushedBefore : flushedAfter) = true;
+        EXPECT_TRUE(flushedBefore) << slurp(trace);
+        EXPECT_TRUE(flushedAfter) << slurp(trace);
+    }
+    EXPECT_EQ(slurp(extracted / "D" / "a.txt"), "a");
+}
+
 } // namespace
 } // namespace dodari
