@@ -227,6 +227,25 @@ TEST(WriteEntryToPak, SavingTheSameScriptTwiceReplacesTheEntry)
 
 // Where a new entry lands in an existing table: a fixed archive, one entry path per case, and the
 // whole resulting table (with offsets).
+// A folder holding two records of one name (in any letter case): the last one is replaced, the
+// first keeps its bytes, and no record is added.
+TEST(WriteEntryToPak, OfTwoRecordsOfOneNameTheLastIsReplaced)
+{
+    test::ScratchDir dir;
+    const fs::path archive = dir.path() / "dup.pak";
+    const std::vector<std::uint8_t> bytes = rawArchive(
+        bytesOf("AAAABBBBCC"), {dirRec("D\\", 3), fileRec("x.txt", 4, 4), fileRec("X.TXT", 8, 4), fileRec("y.txt", 12, 2)});
+    std::ofstream(archive, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const PakWriteResult result = WriteEntryToPak(bytesOf("new"), archive.string(), "D\\x.txt");
+    EXPECT_TRUE(result.replaced);
+    const ReadBack r = readBack(archive);
+    EXPECT_EQ(shape(r.table), (std::vector<std::string>{"D:D\\:3", "F:x.txt", "F:X.TXT", "F:y.txt"}));
+    EXPECT_EQ(text(r.stored.at("D\\x.txt")), "AAAA");
+    EXPECT_EQ(text(r.content.at("D\\X.TXT")), "new");
+    EXPECT_EQ(text(r.stored.at("D\\y.txt")), "CC");
+}
+
 TEST(WriteEntryToPak, NewEntriesGoIntoTheTargetDirectoryOrUnderTheDeepestAncestor)
 {
     // Data (stored as is): GRAPH\ g.txt "GG" @4, GRAPH\OBJ3D\ o.txt "OOO" @6, EMPTY\ (no files),
