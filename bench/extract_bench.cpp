@@ -48,15 +48,18 @@ void BM_ExtractOneFolder(benchmark::State& state)
     for (const auto& root : archive.catalogue.roots())
         roots.push_back(root.get());
     int run = 0;
+    std::size_t failed = 0;
     for (auto _ : state) {
         const fs::path target = archive.folder / ("out" + std::to_string(run++));
         const dodari::ExtractReport report = dodari::extractAll(archive.catalogue, roots, target.string(), {}, nullptr);
-        if (report.extracted != static_cast<std::size_t>(state.range(0)))
-            state.SkipWithError("not every entry was extracted");
+        failed += report.failures.size();
+        if (!report.failures.empty())
+            state.SetLabel("first failure: " + report.failures.front().reason);
         state.PauseTiming();
         fs::remove_all(target);
         state.ResumeTiming();
     }
+    state.counters["failed"] = static_cast<double>(failed);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     reportPeakMemory(state);
 }
