@@ -89,6 +89,8 @@ public:
 
 private:
     static constexpr std::size_t kNoProblem = static_cast<std::size_t>(-1);
+    // Marks an entry that an earlier archive's entry of the same path overrides.
+    static inline const std::string kOverriddenMark = "\x01overridden";
 
     struct Frame {
         const TreeNode* node;
@@ -118,7 +120,9 @@ private:
     // The entries among nodes (children of one parent) that would land on a file an earlier one
     // (in tree order) already takes: two records of one name, names that differ in letter case
     // only, or images that become the same ".png". The catalogue shows the first (a look-up
-    // finds it, cat reads it); the same one is extracted.
+    // finds it, cat reads it); the same one is extracted. One archive holding two such records
+    // is damaged: each further one is a failure. An entry that another archive of the game
+    // already holds is that archive's override, as the game reads it: left out and counted.
     std::vector<std::optional<std::string>> shadowedAmong(const std::vector<const TreeNode*>& nodes) const
     {
         std::vector<std::optional<std::string>> shadows(nodes.size());
@@ -131,9 +135,13 @@ private:
             if (fresh)
                 continue;
             const TreeNode* first = at->second;
-            shadows[i] = first->text == node->text
-                             ? "a second record of the same name; the first one is extracted"
-                             : "lands on the same file as \"" + first->text + "\", which is extracted";
+            if (first->text == node->text && first->data->archive != node->data->archive &&
+                !first->data->archive.empty() && !node->data->archive.empty())
+                shadows[i] = kOverriddenMark;
+            else
+                shadows[i] = first->text == node->text
+                                 ? "a second record of the same name; the first one is extracted"
+                                 : "lands on the same file as \"" + first->text + "\", which is extracted";
         }
         return shadows;
     }
@@ -169,8 +177,12 @@ private:
                 problemDepth_ = stack_.size() + 1;
             }
         }
-        if (node->isEntry())
-            extractEntry(node, problem_ ? problem_ : shadowed);
+        if (node->isEntry()) {
+            if (!problem_ && shadowed && *shadowed == kOverriddenMark)
+                ++report.overridden;
+            else
+                extractEntry(node, problem_ ? problem_ : shadowed);
+        }
         frame.shadows = shadowedChildren(node);
         stack_.push_back(std::move(frame));
     }

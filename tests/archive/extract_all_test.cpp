@@ -136,6 +136,24 @@ TEST(ExtractAll, EntriesLandingOnOneFileExtractTheOneTheCatalogueShows)
             << failure.reason;
 }
 
+// The same path in two archives of the game is the later archive's entry overridden, as the game
+// reads it: the one the catalogue shows is extracted, the other left out and counted, no failure.
+TEST(ExtractAll, AnEntryOfTwoArchivesIsExtractedOnceAsTheCatalogueShowsIt)
+{
+    test::ScratchDir game;
+    game.writeFile("a.pak", test::handArchive({{"D\\", "x.txt", bytesOf("from a")}}));
+    game.writeFile("b.pak", test::handArchive({{"D\\", "x.txt", bytesOf("from b")}, {"D\\", "y.txt", bytesOf("y")}}));
+    Catalogue catalogue;
+    ASSERT_TRUE(catalogue.LoadArchives("", {game.dir() + "a.pak", game.dir() + "b.pak"}, nullptr).empty());
+    test::ScratchDir out;
+    const ExtractReport report = extractAll(catalogue, rootsOf(catalogue), out.dir(), {}, nullptr);
+    EXPECT_TRUE(report.failures.empty()) << report.errorText();
+    EXPECT_EQ(report.extracted, 2u);
+    EXPECT_EQ(report.overridden, 1u);
+    EXPECT_EQ(test::readFile(out.path() / "D" / "x.txt"), ReadEntryData(catalogue, catalogue.FindTreeNode("D\\x.txt")));
+    EXPECT_EQ(test::readFile(out.path() / "D" / "x.txt"), bytesOf("from a"));
+}
+
 #ifdef DODARI_HAVE_IMAGES
 TEST(ExtractAll, ImagesBecomingOnePngKeepTheFirst)
 {

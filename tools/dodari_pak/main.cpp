@@ -219,8 +219,11 @@ int cmdExtract(const std::vector<std::string>& args)
     for (const auto& failure : report.failures)
         std::fprintf(stderr, "Bug with this file : %s (%s)\n", printable(failure.target).c_str(),
                      shown(failure.reason).c_str());
-    std::fprintf(stderr, "%zu entries extracted to %s, %zu failed\n", report.extracted, printable(target).c_str(),
+    std::fprintf(stderr, "%zu entries extracted to %s, %zu failed", report.extracted, printable(target).c_str(),
                  report.failures.size());
+    if (report.overridden > 0)
+        std::fprintf(stderr, ", %zu left out (the same path in an earlier archive)", report.overridden);
+    std::fputc('\n', stderr);
     if (!report.failures.empty())
         status = kExitFailed;
     return status;
