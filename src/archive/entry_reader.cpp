@@ -53,6 +53,11 @@ std::vector<std::uint8_t> ReadEntryStored(const Catalogue& catalogue, const Tree
     if (rec.offset < 0 || rec.storedSize < 0)
         throw ArchiveError(describe(node, rec.archive), "damaged record: negative offset or size");
     InputFile archive(rec.archive);
+    // The offsets belong to the version of the archive that was loaded. Another program (or
+    // another window) may have rewritten it since; its bytes now lie elsewhere.
+    if (const FileStamp* loaded = catalogue.archiveStamp(rec.archive); loaded && !(*loaded == archive.stamp()))
+        throw ArchiveError(rec.archive, "changed on disk since it was loaded; reload the catalogue (entry " +
+                                            Catalogue::GetNodePath(node) + ")");
     if (static_cast<std::uint64_t>(rec.offset) + static_cast<std::uint64_t>(rec.storedSize) > archive.size())
         throw ArchiveError(describe(node, rec.archive),
                            "the entry's " + std::to_string(rec.storedSize) + " bytes at offset " +
@@ -89,15 +94,20 @@ std::vector<std::uint8_t> ReadEntryData(const Catalogue& catalogue, const TreeNo
     return out;
 }
 
+std::vector<std::uint8_t> entryFileBytes(const Catalogue& catalogue, const TreeNode* node)
+{
+    if (node == nullptr || !node->isEntry())
+        return {};
+    const auto dot = node->text.rfind('.');
+    const bool lighting = dot != std::string::npos && asciiUpper(std::string_view(node->text).substr(dot)) == ".LLF";
+    return lighting ? ReadEntryStored(catalogue, node) : ReadEntryData(catalogue, node);
+}
+
 void ExtractEntryToFile(const std::string& nativeFile, const Catalogue& catalogue, const TreeNode* node)
 {
     if (node == nullptr || !node->isEntry())
         throw ArchiveError(nativeFile, "nothing to extract: not an entry");
-    const auto dot = node->text.rfind('.');
-    const bool lighting = dot != std::string::npos && asciiUpper(std::string_view(node->text).substr(dot)) == ".LLF";
-    const std::vector<std::uint8_t> bytes =
-        lighting ? ReadEntryStored(catalogue, node) : ReadEntryData(catalogue, node);
-    writeFileAtomically(nativeFile, bytes);
+    writeFileAtomically(nativeFile, entryFileBytes(catalogue, node));
 }
 
 } // namespace dodari

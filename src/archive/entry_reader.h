@@ -23,6 +23,10 @@ std::vector<std::uint8_t> ReadEntryStored(const Catalogue& catalogue, const Tree
 // The loose file that overrides the node's entry (native name), or empty when there is none.
 std::string looseFileFor(const Catalogue& catalogue, const TreeNode* node);
 
+// The bytes an extraction writes for the entry: level lighting (".LLF") in its stored form,
+// everything else as ReadEntryData gives it.
+std::vector<std::uint8_t> entryFileBytes(const Catalogue& catalogue, const TreeNode* node);
+
 // Writes the entry to nativeFile, creating missing folders. Level lighting (".LLF") is written in
 // its stored form, everything else as ReadEntryData gives it. The file appears only complete.
 void ExtractEntryToFile(const std::string& nativeFile, const Catalogue& catalogue, const TreeNode* node);

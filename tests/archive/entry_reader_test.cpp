@@ -110,14 +110,15 @@ TEST_F(EntryReaderTest, DamagedCompressedDataRaisesNamingTheEntry)
 TEST_F(EntryReaderTest, ShortOrMissingArchiveRaisesNamingIt)
 {
     const TreeNode* node = load({{"T\\", "a.txt", bytesOf("0123456789")}}, "T\\a.txt");
-    // Same node, archive cut after the catalogue was built.
+    // Same node, archive cut after the catalogue was built: the archive is no longer the one
+    // the offsets belong to.
     std::filesystem::resize_file(archive, 8);
     try {
         ReadEntryData(catalogue, node);
         FAIL();
     } catch (const ArchiveError& e) {
         EXPECT_NE(std::string(e.what()).find(archive), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("past the end"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("changed on disk since it was loaded"), std::string::npos) << e.what();
     }
     std::filesystem::remove(archive);
     EXPECT_THROW(ReadEntryData(catalogue, node), ArchiveError);
