@@ -462,5 +462,51 @@ TEST(DodariPak, FilesAreFlushedBeforeTheyReplaceOthersAndTheFolderAfter)
     EXPECT_EQ(slurp(extracted / "D" / "a.txt"), "a");
 }
 
+TEST(DodariPak, FindPrintsTheViewersMatches)
+{
+    const test::ScratchDir scratch;
+    const fs::path game = scratch.path() / "game";
+    fs::create_directories(game);
+    writePakArchive((game / "a.pak").string(), {test::entry("GRAPH\\anims\\walk.tea", "w"), test::entry("GRAPH\\anims\\run.TEA", "r"),
+                                                test::entry("GRAPH\\npc\\guard.asl", "g"), test::entry("GRAPH\\x.team\\y.bmp", "y")});
+    writeBytes(game / "GRAPH" / "npc" / "guard_notes.txt", {'n'});
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"find", game.string(), "*.tea"}, 0, "GRAPH\\anims\\run.TEA\nGRAPH\\anims\\walk.tea\n"},
+        {{"find", game.string(), "GUARD"}, 0, "GRAPH\\npc\\guard.asl\nGRAPH\\npc\\guard_notes.txt\t[user]\n"},
+        {{"find", game.string(), "npc/g?ard*.asl"}, 0, "GRAPH\\npc\\guard.asl\n"},
+        {{"find", game.string(), "nothing"}, 1, ""},
+        {{"find", game.string(), ""}, 2, ""},
+        {{"find", game.string(), "a", "b"}, 2, ""},
+        {{"find", (scratch.path() / "missing").string(), "a"}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = dodariPak(scratch, c.args);
+        EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args.back();
+    }
+}
+
+TEST(DodariPak, EveryCommandHasItsHelp)
+{
+    const test::ScratchDir scratch;
+    const ToolRun all = dodariPak(scratch, {"--help"});
+    EXPECT_EQ(all.status, 0);
+    for (const char* command : {"list", "catalogue", "cat", "find", "info", "extract", "create", "add", "export"}) {
+        EXPECT_NE(all.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+        const ToolRun one = dodariPak(scratch, {command, "--help"});
+        EXPECT_EQ(one.status, 0) << command;
+        EXPECT_NE(one.out.find(std::string("  ") + command + " "), std::string::npos) << command << ": " << one.out;
+        EXPECT_TRUE(one.err.empty()) << command;
+    }
+    const ToolRun version = dodariPak(scratch, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("dodari-pak ", 0), 0u);
+}
+
 } // namespace
 } // namespace dodari
