@@ -3,13 +3,26 @@
 // archive's stored bytes, decompressed when they are imploded. Every viewer and loader reads
 // assets through ReadEntryData.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "archive/file_io.h"
 
 namespace dodari {
 
 class Catalogue;
 struct TreeNode;
+
+// Where an entry's stored bytes lie: an open file (the loose file, or the archive in the version
+// the catalogue loaded; it stays that version even if the name is replaced later) and the range
+// in it. Raises ArchiveError as ReadEntryStored does.
+struct EntryStoredRange {
+    std::unique_ptr<InputFile> file;
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+EntryStoredRange OpenEntryStored(const Catalogue& catalogue, const TreeNode* node);
 
 // The entry's usable bytes. A null node or a directory gives an empty result. The content test
 // (not the flags) decides on decompression, whatever the source; when the record knows the
