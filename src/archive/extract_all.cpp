@@ -1,7 +1,5 @@
 #include "archive/extract_all.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
 
 #include "archive/catalogue.h"
@@ -218,13 +216,7 @@ private:
             if (png) {
                 const QImage image = LoadImageEntry(catalogue_, node);
                 if (!image.isNull()) {
-                    QByteArray bytes;
-                    QBuffer buffer(&bytes);
-                    buffer.open(QIODevice::WriteOnly);
-                    if (!image.save(&buffer, "PNG"))
-                        throw std::runtime_error("cannot encode the image as PNG");
-                    writeTarget(target, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                  static_cast<std::size_t>(bytes.size())));
+                    writeTarget(target, encodePng(image));
                     ++report.extracted;
                     return;
                 }
