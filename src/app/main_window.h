@@ -244,6 +244,8 @@ public:
     // The frame-rate display: counts frames from now on, or stops and leaves the caption to the
     // caller.
     void setFrameTimer(bool on);
+    // One more frame of the 3D page: something it shows has changed.
+    void request3DFrame();
     // Replaceable for tests: choosing one of the catalogue's animation entries (empty: cancelled).
     std::function<std::string(const std::vector<std::string>& paths)> chooseAnimationEntry;
 

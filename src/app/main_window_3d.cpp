@@ -221,6 +221,11 @@ void TfntDodAri::build3DSheet() {
         SetRenderCamera(&sheet3D_->camera);
     };
     pnlOgl->drawScene = [this](int animationTime) { drawObjectScene(animationTime); };
+    // Frames follow one another only while the shown object's animation runs.
+    pnlOgl->keepDrawing = [this] {
+        const T3DObject& o = shownObject();
+        return nbView->currentWidget() == tb3D && o.loaded && o.animating && (!o.paused || o.stepRequested);
+    };
 
     s.input = new T3DInputFilter(this, &s);
     pnlOgl->installEventFilter(s.input);
@@ -257,8 +262,13 @@ bool TfntDodAri::focus3D() const {
     return sheet3D_->focus;
 }
 
+void TfntDodAri::request3DFrame() {
+    pnlOgl->requestFrame();
+}
+
 void TfntDodAri::release3DObject() {
     shownObject().Clear(true);
+    request3DFrame();
     // Texture names belong to the panel's context; without one there is nothing to delete.
     if (pnlOgl->context()) {
         pnlOgl->makeCurrent();
@@ -285,6 +295,7 @@ void TfntDodAri::reportObjectProblems(const std::string& path, const std::vector
 void TfntDodAri::aimCameraAtObject() {
     const TVector3 c = shownObject().centre;
     sheet3D_->camera.SetView({c.x, c.y, c.z - 2.0f}, c, {0.0f, -1.0f, 0.0f});
+    request3DFrame();
 }
 
 bool TfntDodAri::show3DObject(TreeNode* node) {
@@ -390,6 +401,8 @@ void TfntDodAri::pnlOglMouseMove(const TMouseShift& shift, int x, int y) {
     if (cameraMouseMove(s.camera, shift, s.lastX, s.lastY, x, y)) {
         s.lastX = x;
         s.lastY = y;
+        if (shift.left || shift.middle || shift.right)
+            request3DFrame();
     }
 }
 
@@ -397,6 +410,7 @@ bool TfntDodAri::FormMouseWheel(bool up) {
     if (!sheet3D_->focus)
         return false;
     cameraWheelNotch(sheet3D_->camera, up);
+    request3DFrame();
     return true;
 }
 
@@ -404,18 +418,22 @@ bool TfntDodAri::FormMouseWheel(bool up) {
 
 void TfntDodAri::btn3D_PointClick() {
     shownObject().renderMode = RenderPoints;
+    request3DFrame();
 }
 
 void TfntDodAri::btn3D_WireframeClick() {
     shownObject().renderMode = RenderWireframe;
+    request3DFrame();
 }
 
 void TfntDodAri::btn3D_TexturedClick() {
     shownObject().renderMode = RenderFaces;
+    request3DFrame();
 }
 
 void TfntDodAri::btn3D_TextureVertClick() {
     shownObject().renderMode = RenderFacesAndLines;
+    request3DFrame();
 }
 
 void TfntDodAri::btnMapsClick() {
@@ -440,6 +458,7 @@ void TfntDodAri::btn3D_RecenterClick() {
     // The axes follow the new view direction, so that the mouse keeps turning about the camera.
     TCamera& c = sheet3D_->camera;
     c.SetView(c.eye, shownObject().centre, c.up);
+    request3DFrame();
 }
 
 // ---- animation ----------------------------------------------------------------------------------
@@ -497,6 +516,7 @@ void TfntDodAri::cbAnimationChange(int index) {
     pnlOgl->setAnimationStartTick(GetTickCount());
     o.lastFrameShown = -1;
     o.SetAnimating(zap->btAnimGo->isChecked());
+    request3DFrame();
 }
 
 void TfntDodAri::btAnimGoClick() {
@@ -504,16 +524,20 @@ void TfntDodAri::btAnimGoClick() {
     pnlOgl->setAnimationStartTick(GetTickCount());
     o.lastFrameShown = -1;
     o.SetAnimating(zap->btAnimGo->isChecked());
+    request3DFrame();
 }
 
 void TfntDodAri::btnPauseClick() {
     shownObject().paused = zap->btnPause->isChecked();
+    request3DFrame();
 }
 
 void TfntDodAri::btnNextFrameClick() {
     T3DObject& o = shownObject();
-    if (o.paused)
+    if (o.paused) {
         o.stepRequested = true;
+        request3DFrame();
+    }
 }
 
 // ---- panel size, page changes, frame rate ------------------------------------------------------
@@ -524,6 +548,7 @@ void TfntDodAri::Splitter1Moved() {
     pnlOgl->makeCurrent();
     pnlOgl->applyProjection();
     pnlOgl->doneCurrent();
+    request3DFrame();
 }
 
 void TfntDodAri::nbViewChange3D() {
@@ -557,6 +582,7 @@ void TfntDodAri::afterScriptRun() {
     }
     fillAnimationBox();
     zap->showRenderMode(o.renderMode);
+    request3DFrame(); // the run may have dressed the object
 }
 
 void TfntDodAri::FPSTimerTimer() {

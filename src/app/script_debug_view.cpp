@@ -13,6 +13,8 @@
 namespace dodari {
 
 void TScriptDebugView::processPendingMessages() {
+    // What the run has made of the object so far shows on the 3D page while it lets events through.
+    w_.request3DFrame();
     QCoreApplication::processEvents();
 }
 
@@ -24,6 +26,7 @@ void TScriptDebugView::animationAdded(const std::string&) {
     // The name is in the object's table already; the box lists the table in its order, so a name
     // loaded again keeps its place.
     w_.fillAnimationBox();
+    w_.request3DFrame();
 }
 
 void TScriptDebugView::reportProblem(const std::string& message) {

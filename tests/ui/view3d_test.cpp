@@ -178,9 +178,13 @@ protected:
         w_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
     }
+    // Frames are drawn on demand: each is asked for.
     void waitFrames(int n) {
-        const std::uint64_t start = w_->pnlOgl->frameCount();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w_->pnlOgl->frameCount() >= start + n; }, 10000));
+        for (int i = 0; i < n; ++i) {
+            const std::uint64_t start = w_->pnlOgl->frameCount();
+            w_->pnlOgl->requestFrame();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w_->pnlOgl->frameCount() > start; }, 10000));
+        }
     }
     void mouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -465,13 +469,87 @@ TEST_F(View3D, CaptionShowsTheFrameRateOnlyOnThe3DPage) {
     const QRegularExpression rate(QRegularExpression::escape(saved) + QStringLiteral(" \\[\\d+ fps\\]$"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rate.match(w_->windowTitle()).hasMatch(); }, 5000))
         << w_->windowTitle().toStdString();
-    EXPECT_NE(w_->windowTitle(), saved + " [0 fps]") << "the panel renders while shown";
+    // Frames drawn are counted: none while the picture is still, some while it moves.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w_->windowTitle() == saved + " [0 fps]"; }, 5000))
+        << w_->windowTitle().toStdString();
+    object().SetAnimationFile("Turn", "spin");
+    w_->fillAnimationBox();
+    bar().btAnimGo->setChecked(true);
+    w_->cbAnimationChange(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rate.match(w_->windowTitle()).hasMatch() &&
+                                             w_->windowTitle() != saved + " [0 fps]"; }, 5000))
+        << w_->windowTitle().toStdString();
 
     w_->nbView->setCurrentWidget(w_->tbDef);
     EXPECT_FALSE(w_->FPSTimer->isActive());
     EXPECT_EQ(w_->windowTitle(), saved);
     QTest::qWait(600);
     EXPECT_EQ(w_->windowTitle(), saved);
+}
+
+// Frames the panel draws in a while.
+std::uint64_t framesDuring(const GlPanel& panel, int milliseconds) {
+    const std::uint64_t start = panel.frameCount();
+    QTest::qWait(milliseconds);
+    return panel.frameCount() - start;
+}
+
+TEST_F(View3D, ThePageIsDrawnWhenSomethingChangesAndContinuouslyOnlyWhileItMoves) {
+    select(kBox);
+    showWindow();
+    GlPanel& gl = *w_->pnlOgl;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gl.frameCount() > 0; }, 5000));
+    QTest::qWait(150);
+    EXPECT_EQ(framesDuring(gl, 400), 0u) << "a still picture is not drawn again";
+
+    // Each change of what the page shows draws it once.
+    struct Change {
+        const char* what;
+        std::function<void()> act;
+    };
+    const QPoint mid(gl.width() / 2, gl.height() / 2);
+    const Change changes[] = {
+        {"render mode", [&] { bar().btn3D_Wireframe->click(); }},
+        {"center object", [&] { bar().btn3D_Recenter->click(); }},
+        {"wheel", [&] { wheel(&gl, 120); }},
+        {"mouse drag", [&] {
+             mouse(&gl, QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton);
+             mouse(&gl, QEvent::MouseMove, mid + QPoint(12, 5), Qt::NoButton, Qt::LeftButton);
+             mouse(&gl, QEvent::MouseButtonRelease, mid + QPoint(12, 5), Qt::LeftButton, Qt::NoButton);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t start = gl.frameCount();
+        c.act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gl.frameCount() > start; }, 5000));
+        QTest::qWait(100);
+        EXPECT_EQ(framesDuring(gl, 300), 0u);
+    }
+
+    // A playing animation is drawn frame after frame; paused, it stands still again.
+    object().SetAnimationFile("Turn", "spin");
+    w_->fillAnimationBox();
+    bar().btAnimGo->setChecked(true);
+    w_->cbAnimationChange(0);
+    EXPECT_GE(framesDuring(gl, 500), 5u);
+    bar().btnPause->click();
+    QTest::qWait(100);
+    EXPECT_EQ(framesDuring(gl, 300), 0u);
+    // "Next Frame" while paused draws the frame it steps to.
+    std::uint64_t start = gl.frameCount();
+    const int shown = object().lastFrameShown;
+    bar().btnNextFrame->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gl.frameCount() > start; }, 5000));
+    EXPECT_EQ(object().lastFrameShown, shown + 1);
+    QTest::qWait(100);
+    EXPECT_EQ(framesDuring(gl, 300), 0u);
+    bar().btnPause->click();
+    EXPECT_GE(framesDuring(gl, 500), 5u);
+    bar().btAnimGo->click();
+    QTest::qWait(100);
+    EXPECT_EQ(framesDuring(gl, 300), 0u);
+    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
 }
 
 TEST_F(View3D, AnimationControlsPlayPauseAndStep) {
