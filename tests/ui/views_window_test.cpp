@@ -223,6 +223,36 @@ TEST_F(WindowOnSampleGame, EachKindOfEntryShowsItsSheetsAndPage) {
     EXPECT_EQ(w_->img->picture().convertToFormat(QImage::Format_RGB888), halfBlack());
 }
 
+TEST_F(WindowOnSampleGame, InfoTellsAStoredEntryFromAnImplodedOne) {
+    // The first archive entry of each kind in the sample game.
+    TreeNode* stored = nullptr;
+    TreeNode* imploded = nullptr;
+    std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> find = [&](const auto& nodes) {
+        for (const auto& n : nodes) {
+            if (n->isEntry() && !n->data->archive.empty() && looseFileFor(cat(), n.get()).empty()) {
+                TreeNode*& slot = (n->data->flags & 1) ? imploded : stored;
+                if (!slot)
+                    slot = n.get();
+            }
+            find(n->children);
+        }
+    };
+    find(cat().roots());
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(imploded, nullptr);
+
+    w_->selectNode(stored);
+    const QString storedSize = QStringLiteral("%L1 bytes").arg(stored->data->storedSize);
+    EXPECT_TRUE(w_->infoSheet->text().contains(QStringLiteral("Uncompressed size: stored uncompressed, ") + storedSize))
+        << w_->infoSheet->text().toStdString();
+    EXPECT_FALSE(w_->infoSheet->text().contains(QStringLiteral(" 0 bytes"))) << w_->infoSheet->text().toStdString();
+
+    w_->selectNode(imploded);
+    EXPECT_TRUE(w_->infoSheet->text().contains(
+        QStringLiteral("Uncompressed size: %L1 bytes\n").arg(imploded->data->uncompressedSize)))
+        << w_->infoSheet->text().toStdString();
+}
+
 TEST_F(WindowOnSampleGame, APageStillShownIsKept) {
     select(kTextures + "door.bmp");
     ASSERT_EQ(w_->nbView->currentWidget(), w_->tbBitmap);
