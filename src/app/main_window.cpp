@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -8,6 +9,8 @@
 #include <QMouseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -18,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <iostream>
+#include <utility>
 
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
@@ -59,10 +63,19 @@ QString failedArchivesMessage(const std::vector<ArchiveFailure>& failures) {
     QString text = failures.size() == 1 ? QStringLiteral("This archive could not be read:")
                                         : QStringLiteral("These archives could not be read:");
     for (const ArchiveFailure& f : failures) {
+        const QString name = QFile::decodeName(QByteArray::fromStdString(f.archive));
+        QString problem = displayText(f.message);
+        // The archive layer's messages usually start with the file's name already: said once.
+        for (const QString& prefix : {name, QFileInfo(name).fileName()}) {
+            if (!prefix.isEmpty() && problem.startsWith(prefix + QLatin1Char(':'))) {
+                problem = problem.mid(prefix.size() + 1).trimmed();
+                break;
+            }
+        }
         text += QLatin1Char('\n');
-        text += QFile::decodeName(QByteArray::fromStdString(f.archive));
-        if (!f.message.empty())
-            text += QStringLiteral(": ") + displayText(f.message);
+        text += name;
+        if (!problem.isEmpty())
+            text += QStringLiteral(": ") + problem;
     }
     return text;
 }
@@ -239,8 +252,19 @@ void TfntDodAri::loadCatalogue(const std::vector<std::string>& args) {
         } resume{tvDir};
         failures = catalogue_->LoadCatalogue(GameDir, args, &splash);
     }
+    // Told over the window once it is up, not before it over nothing.
     if (!failures.empty())
-        showError(QStringLiteral("DodAri Viewer"), failedArchivesMessage(failures));
+        startupReport_ = failedArchivesMessage(failures);
+}
+
+void TfntDodAri::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!startupReport_.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            const QString text = std::exchange(startupReport_, QString());
+            if (!text.isEmpty())
+                showError(QStringLiteral("DodAri Viewer"), text);
+        });
 }
 
 float TfntDodAri::reportedSoundVersion() const {
@@ -251,11 +275,25 @@ void TfntDodAri::restoreCaption() {
     setWindowTitle(savedCaption_);
 }
 
+namespace {
+
+// A splash stays on top of everything: one still up (a message that comes while a long operation
+// lets events through) would stand over the message box.
+void hideSplashes() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<TfntWait*>(widget) && widget->isVisible())
+            widget->hide();
+}
+
+} // namespace
+
 void TfntDodAri::showError(const QString& title, const QString& text) {
+    hideSplashes();
     QMessageBox::critical(this, title, text);
 }
 
 void TfntDodAri::showMessage(const QString& text) {
+    hideSplashes();
     QMessageBox::information(this, QStringLiteral("DodAri Viewer"), text);
 }
 

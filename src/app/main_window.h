@@ -255,6 +255,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -269,6 +270,8 @@ private:
     TPredInfo currentStep() const;
     void reportEntryError(const TreeNode* node, const std::exception& e);
     void beforeCatalogueChange();
+    void saveTreeState();
+    void restoreTreeState();
     void buildScriptSheet();
     // The script part of the dispatch: loads the entry into the script object and fills `Memo`.
     bool showScript(TreeNode* node);
@@ -283,8 +286,15 @@ private:
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<CatalogueTreeModel> treeModel_;
     QString savedCaption_;
+    QString startupReport_; // the archives the start-up could not read, told once the window shows
     bool soundStarted_ = false;
     bool closed_ = false;
+
+    struct TreeState {
+        std::vector<std::string> openFolders; // catalogue paths, parents first
+        int scrollX = 0;
+        int scrollY = 0;
+    } treeState_;
 
     NavigationHistory history_;
     bool recording_ = true;

@@ -442,6 +442,7 @@ void TfntDodAri::imgPakClick() {
     const int top = Memo->topIndex();
     const int item = Memo->itemIndex();
     bool reloaded = false;
+    QString failure; // told once the splash has gone, so that nothing stands over the message
     {
         TfntWait splash;
         splash.setCaption("Save data");
@@ -457,9 +458,11 @@ void TfntDodAri::imgPakClick() {
         } catch (const std::exception& e) {
             const QString problem = gameText(e.what());
             const QString name = QFileInfo(file).fileName();
-            showError(kTitle, problem.contains(name) ? problem : file + QStringLiteral(": ") + problem);
+            failure = problem.contains(name) ? problem : file + QStringLiteral(": ") + problem;
         }
     }
+    if (!failure.isEmpty())
+        showError(kTitle, failure);
     if (reloaded)
         restoreScriptView(node, top, item);
 }

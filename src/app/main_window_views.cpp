@@ -14,6 +14,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
 #include "app/drag_export.h"
@@ -134,7 +136,12 @@ void TfntDodAri::wireTree() {
     connect(tvDir, &QTreeView::expanded, this, [this](const QModelIndex& i) { treeModel_->setExpanded(i, true); });
     connect(tvDir, &QTreeView::collapsed, this, [this](const QModelIndex& i) { treeModel_->setExpanded(i, false); });
     // The history and the views point at nodes that a new load may replace.
-    connect(treeModel_.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { beforeCatalogueChange(); });
+    connect(treeModel_.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        saveTreeState();
+        beforeCatalogueChange();
+    });
+    // The open folders and the scroll position survive a reload (the selection is the caller's).
+    connect(treeModel_.get(), &QAbstractItemModel::modelReset, this, [this] { restoreTreeState(); });
     tvDir->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tvDir, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         popoTVPopup();
@@ -144,6 +151,33 @@ void TfntDodAri::wireTree() {
     tvDir->setDragEnabled(false); // drags out of the tree are started here, not by the view
     tvDir->viewport()->setAcceptDrops(true);
     tvDir->viewport()->installEventFilter(this);
+}
+
+void TfntDodAri::saveTreeState() {
+    treeState_.openFolders.clear();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < treeModel_->rowCount(parent); ++row) {
+            const QModelIndex index = treeModel_->index(row, 0, parent);
+            if (tvDir->isExpanded(index)) {
+                treeState_.openFolders.push_back(Catalogue::GetNodePath(CatalogueTreeModel::nodeOf(index)));
+                walk(index);
+            }
+        }
+    };
+    walk({});
+    treeState_.scrollX = tvDir->horizontalScrollBar()->value();
+    treeState_.scrollY = tvDir->verticalScrollBar()->value();
+}
+
+void TfntDodAri::restoreTreeState() {
+    // Parents come before their children in the list, so each folder opens inside an open one.
+    for (const std::string& path : treeState_.openFolders)
+        if (const TreeNode* node = catalogue_->FindTreeNode(path); node && !node->isEntry())
+            tvDir->expand(treeModel_->indexOf(node));
+    treeState_.openFolders.clear();
+    tvDir->doItemsLayout(); // the scroll ranges are those of the open tree before the values are set
+    tvDir->horizontalScrollBar()->setValue(treeState_.scrollX);
+    tvDir->verticalScrollBar()->setValue(treeState_.scrollY);
 }
 
 void TfntDodAri::beforeCatalogueChange() {

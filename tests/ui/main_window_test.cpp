@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,7 +31,11 @@ const QString kSampleGame = QStringLiteral(DODARI_SAMPLE_GAME_DIR);
 class RecordingWindow : public TfntDodAri {
 public:
     std::vector<std::pair<QString, QString>> errors;
-    void showError(const QString& title, const QString& text) override { errors.emplace_back(title, text); }
+    std::vector<bool> toldOverTheWindow; // whether the window was on screen when each was shown
+    void showError(const QString& title, const QString& text) override {
+        errors.emplace_back(title, text);
+        toldOverTheWindow.push_back(isVisible());
+    }
 };
 
 std::unique_ptr<RecordingWindow> startWindow(const QString& gameDir, const std::vector<std::string>& args = {}) {
@@ -186,9 +191,20 @@ TEST_F(MainWindow, UnreadableArchivesAreReportedOnceByName) {
         }
 
         auto w = startWindow(game.path());
+        EXPECT_TRUE(w->errors.empty()) << "nothing is told before the window is up";
+        w->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->errors.empty(); }, 5000));
+        QTest::qWait(20);
         ASSERT_EQ(w->errors.size(), 1u) << "one message for all failed archives";
-        for (const QString& name : c.broken)
-            EXPECT_TRUE(w->errors[0].second.contains(name)) << w->errors[0].second.toStdString();
+        EXPECT_TRUE(w->toldOverTheWindow[0]);
+        const QString& text = w->errors[0].second;
+        // One archive per line after the heading, each named once.
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), c.broken.size() + 1) << text.toStdString();
+        for (const QString& name : c.broken) {
+            EXPECT_EQ(text.count(name), 1) << text.toStdString();
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(name); }), 1);
+        }
         for (const QString& good : samplePaks())
             EXPECT_FALSE(w->errors[0].second.contains(QLatin1Char('/') + good)) << good.toStdString();
         // The readable archives are all there.

@@ -3,6 +3,7 @@
 // script positions, Save to file and Compress to Pak.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -11,14 +12,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QScrollBar>
 #include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "app/catalogue_tree_model.h"
 #include "app/main_window.h"
 #include "app/memo_widget.h"
 #include "app/script_tool_panel.h"
+#include "app/wait_splash.h"
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
 #include "archive/pak_entry_writer.h"
@@ -61,7 +66,13 @@ QByteArray bytesOf(const std::vector<std::uint8_t>& v) {
 class ScriptWindow : public TfntDodAri {
 public:
     QStringList errors;
-    void showError(const QString&, const QString& text) override { errors << text; }
+    int shownUnderASplash = 0; // messages that a progress splash still stood over
+    void showError(const QString&, const QString& text) override {
+        errors << text;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<TfntWait*>(widget) && widget->isVisible())
+                ++shownUnderASplash;
+    }
     void showMessage(const QString& text) override { errors << text; }
 };
 
@@ -382,6 +393,46 @@ TEST_F(ScriptSheet, CompressToPakStoresTheScriptInItsArchiveAndKeepsTheView) {
     EXPECT_EQ(ReadEntryData(cat(), node), crlf(edited));
 }
 
+TEST_F(ScriptSheet, CompressToPakKeepsTheTreesOpenFoldersSelectionAndScrollPosition) {
+    select(kGuard);
+    TreeNode* node = w_->selectedNode();
+    QTreeView* tree = w_->tvDir;
+    tree->expandAll();
+    // A folder off the script's path closed again: a kept state differs from an opened path.
+    tree->collapse(w_->treeModel().indexOf(cat().FindTreeNode("GRAPH\\long")));
+    tree->setFixedHeight(5 * tree->sizeHintForRow(0));
+    QCoreApplication::processEvents();
+    tree->scrollTo(w_->treeModel().indexOf(node), QAbstractItemView::PositionAtTop);
+    const int scroll = tree->verticalScrollBar()->value();
+    ASSERT_GT(scroll, 0);
+
+    auto openFolders = [&] {
+        std::vector<std::pair<std::string, bool>> state;
+        std::function<void(const TreeNode&)> walk = [&](const TreeNode& n) {
+            if (n.isEntry())
+                return;
+            const bool open = tree->isExpanded(w_->treeModel().indexOf(&n));
+            EXPECT_EQ(w_->treeModel().isExpanded(&n), open) << n.text << ": the folder's icon follows";
+            state.emplace_back(Catalogue::GetNodePath(&n), open);
+            for (const auto& child : n.children)
+                walk(*child);
+        };
+        for (const auto& root : cat().roots())
+            walk(*root);
+        return state;
+    };
+    const auto before = openFolders();
+    ASSERT_TRUE(std::count_if(before.begin(), before.end(), [](const auto& f) { return !f.second; }) > 0);
+
+    w_->choosePakFile = [&](const QString& folder, const QString& proposed) { return QDir(folder).filePath(proposed); };
+    click(tools().imgPak);
+    ASSERT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openFolders(), before);
+    EXPECT_EQ(w_->selectedNode(), node);
+    EXPECT_EQ(tree->verticalScrollBar()->value(), scroll);
+}
+
 TEST_F(ScriptSheet, CompressToPakIntoADamagedArchiveIsReportedByName) {
     select(kHuman);
     QFile bad(game_.filePath("bad.pak"));
@@ -391,6 +442,7 @@ TEST_F(ScriptSheet, CompressToPakIntoADamagedArchiveIsReportedByName) {
     w_->choosePakFile = [&](const QString& folder, const QString&) { return QDir(folder).filePath("bad.pak"); };
     click(tools().imgPak);
     ASSERT_EQ(w_->errors.size(), 1);
+    EXPECT_EQ(w_->shownUnderASplash, 0) << "the splash closes before the message shows";
     EXPECT_TRUE(w_->errors[0].contains(QStringLiteral("bad.pak"))) << w_->errors[0].toStdString();
     EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgPak), QStringLiteral("imgPak1"));
     EXPECT_EQ(memo().rowCount(), 4);
