@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
@@ -114,6 +115,12 @@ void TfntDodAri::buildLayout() {
     tvDir->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvDir->setSelectionMode(QAbstractItemView::SingleSelection);
     tvDir->setUniformRowHeights(true);
+    // Names are the user's only handle on an entry: a long one widens the column and brings a
+    // horizontal scroll bar rather than being cut short.
+    tvDir->header()->setStretchLastSection(false);
+    tvDir->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvDir->setTextElideMode(Qt::ElideNone);
+    tvDir->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tvDir->setModel(treeModel_.get());
     dirLayout->addWidget(tvDir);
     Splitter1->addWidget(pnlDir);

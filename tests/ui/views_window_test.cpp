@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -251,6 +253,25 @@ TEST_F(WindowOnSampleGame, InfoTellsAStoredEntryFromAnImplodedOne) {
     EXPECT_TRUE(w_->infoSheet->text().contains(
         QStringLiteral("Uncompressed size: %L1 bytes\n").arg(imploded->data->uncompressedSize)))
         << w_->infoSheet->text().toStdString();
+}
+
+TEST_F(WindowOnSampleGame, LongNamesWidenTheTreeWithAHorizontalScrollBar) {
+    showWindow();
+    // The tree panel made narrow; a long name deep in the tree is opened.
+    w_->Splitter1->setSizes({120, w_->width() - 120});
+    select(kLongScript);
+    QCoreApplication::processEvents();
+    QTreeView* tree = w_->tvDir;
+    const QModelIndex index = indexOf(kLongScript);
+    const QRect row = tree->visualRect(index);
+    const int textWidth = tree->fontMetrics().horizontalAdvance(index.data().toString());
+    EXPECT_GE(row.width(), textWidth) << "the name is shown whole";
+    EXPECT_GT(row.right(), tree->viewport()->width());
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(tree->horizontalScrollBar()->isVisible());
+    // Scrolled to its end, the row's right edge is in view.
+    tree->horizontalScrollBar()->setValue(tree->horizontalScrollBar()->maximum());
+    EXPECT_LE(tree->visualRect(index).right(), tree->viewport()->width());
 }
 
 TEST_F(WindowOnSampleGame, APageStillShownIsKept) {
