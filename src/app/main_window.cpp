@@ -29,6 +29,7 @@
 #include "app/gl_panel.h"
 #include "app/navigation_history.h"
 #include "app/script_debug_view.h"
+#include "app/script_tool_panel.h"
 #include "app/sound_view.h"
 #include "app/wait_splash.h"
 #include "archive/catalogue.h"
@@ -222,6 +223,20 @@ bool TfntDodAri::eventFilter(QObject* watched, QEvent* event) {
 void TfntDodAri::placeNavigationPanel() {
     pnlNavigate->move(pnlRight->width() - pnlNavigate->width(), 0);
     pnlNavigate->raise();
+    // The panel floats over the top right corner of the pages: while it shows, the tool bars at the
+    // top of the pages keep that corner free, so that no button lies under it at any width.
+    const int room = pnlNavigate->isHidden() ? 0 : pnlNavigate->width() + 2;
+    for (QWidget* bar : {static_cast<QWidget*>(pnlZap), pnlZapLevel, static_cast<QWidget*>(pnlScriptTools)}) {
+        QLayout* layout = bar ? bar->layout() : nullptr;
+        if (!layout)
+            continue;
+        const char* const kOwnMargin = "dodariOwnRightMargin";
+        if (!bar->property(kOwnMargin).isValid())
+            bar->setProperty(kOwnMargin, layout->contentsMargins().right());
+        QMargins margins = layout->contentsMargins();
+        margins.setRight(bar->property(kOwnMargin).toInt() + room);
+        layout->setContentsMargins(margins);
+    }
 }
 
 std::optional<int> TfntDodAri::FormCreate(const std::vector<std::string>& args) {

@@ -485,6 +485,7 @@ void TfntDodAri::clearAll() {
     navigatePanel->setBackEnabled(false);
     navigatePanel->setForwardEnabled(false);
     pnlNavigate->hide();
+    placeNavigationPanel();
 }
 
 void TfntDodAri::goTo(const TPredInfo& record) {

@@ -29,6 +29,8 @@
 #include "app/camera_mouse.h"
 #include "app/gl_panel.h"
 #include "app/main_window.h"
+#include "app/navigation_history.h"
+#include "app/script_tool_panel.h"
 #include "app/textures_popup.h"
 #include "app/view3d_controls.h"
 #include "archive/catalogue.h"
@@ -318,6 +320,40 @@ TEST_F(View3D, ToolBarLayout) {
     EXPECT_TRUE(bar().btAnimGo->isCheckable());
     EXPECT_TRUE(bar().btnPause->isCheckable());
     EXPECT_FALSE(bar().btnNextFrame->isCheckable());
+}
+
+TEST_F(View3D, TheHistoryArrowsLeaveEveryToolBarButtonFreeAtEveryWidth) {
+    select(kBoxScript);
+    showWindow();
+    ASSERT_TRUE(visibleSheets().contains("tb3D"));
+    // Back and forward both exist, as after a Teleport and a Back.
+    w_->pushBack();
+    w_->pushForward();
+    ASSERT_TRUE(w_->pnlNavigate->isVisible());
+
+    const int height = w_->height();
+    for (QWidget* page : {w_->tb3D, w_->tbScript}) {
+        w_->nbView->setCurrentWidget(page);
+        QWidget* bar = page == w_->tb3D ? static_cast<QWidget*>(w_->pnlZap) : w_->pnlScriptTools;
+        for (int width = 200; width <= 1280; width += 45) {
+            SCOPED_TRACE(page->objectName().toStdString() + " at " + std::to_string(width));
+            w_->resize(width, height); // held at the window's minimum when smaller
+            QCoreApplication::processEvents();
+            const QRect arrows(w_->pnlNavigate->mapTo(w_.get(), QPoint(0, 0)), w_->pnlNavigate->size());
+            for (QWidget* control : bar->findChildren<QWidget*>()) {
+                if (!control->isVisible() || control->width() == 0 || control->parentWidget() != bar)
+                    continue;
+                const QRect at(control->mapTo(w_.get(), QPoint(0, 0)), control->size());
+                EXPECT_FALSE(arrows.intersects(at)) << control->objectName().toStdString();
+            }
+        }
+    }
+    // With the history gone the bar has its whole width again.
+    w_->clearAll();
+    w_->nbView->setCurrentWidget(w_->tb3D);
+    w_->resize(TfntDodAri::kWidth, height);
+    QCoreApplication::processEvents();
+    EXPECT_GT(bar().btnNextFrame->geometry().right(), bar().width() - 2 * TNavigatePanel::kFaceSize);
 }
 
 TEST_F(View3D, MouseDragsOverThePanelMoveTheCamera) {
