@@ -319,6 +319,12 @@ void TfntDodAri::showMessage(const QString& text) {
     QMessageBox::information(this, QStringLiteral("DodAri Viewer"), text);
 }
 
+bool TfntDodAri::askConfirmation(const QString& text) {
+    hideSplashes();
+    return QMessageBox::question(this, QStringLiteral("DodAri Viewer"), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 void TfntDodAri::closeEvent(QCloseEvent* event) {
     FormClose();
     QMainWindow::closeEvent(event);

@@ -73,6 +73,8 @@ public:
     // Every message box of the window goes through here: errors, and plain information.
     virtual void showError(const QString& title, const QString& text);
     virtual void showMessage(const QString& text);
+    // A yes/no question; true for yes (no is the default answer).
+    virtual bool askConfirmation(const QString& text);
     // The sound library's version as the start-up checks it.
     virtual float reportedSoundVersion() const;
 

@@ -5,6 +5,7 @@
 #include <QDrag>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
@@ -395,8 +396,20 @@ void TfntDodAri::mnuExtractAllClick() {
     if (folder.isEmpty() || catalogue_->roots().empty())
         return;
     std::vector<const TreeNode*> roots;
-    for (const auto& root : catalogue_->roots())
+    std::size_t entries = 0;
+    for (const auto& root : catalogue_->roots()) {
         roots.push_back(root.get());
+        entries += root->isEntry() ? 1 : entriesBelow(*root);
+    }
+    // The folder proposed is the game's own: there every file written becomes a user file that
+    // overrides its archive's entry from then on. That is asked for, not done on a single Enter.
+    const QFileInfo chosen(folder);
+    const QFileInfo game(gameDir);
+    if (!gameDir.isEmpty() && chosen.exists() && game.exists() && chosen.canonicalFilePath() == game.canonicalFilePath() &&
+        !askConfirmation(QStringLiteral("%L1 files will be written into the game folder and will override the "
+                                        "archives' entries. Continue?")
+                             .arg(entries)))
+        return;
     ExtractReport report;
     {
         TfntWait splash;

@@ -62,6 +62,12 @@ public:
     }
     void showError(const QString&, const QString& text) override { errors << text; }
     void showMessage(const QString& text) override { messages << text; }
+    QStringList questions;
+    bool answer = false;
+    bool askConfirmation(const QString& text) override {
+        questions << text;
+        return answer;
+    }
 };
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -494,6 +500,7 @@ TEST_F(WindowOnSampleGame, ExtractAllWritesEveryEntryAndReportsFailuresOnce) {
     ASSERT_TRUE(QFile::remove(game_.filePath("sound.pak")));
     w_->mnuExtractAllClick();
     EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(w_->questions.isEmpty()) << "a folder other than the game's is written without asking";
     ASSERT_EQ(w_->errors.size(), 1) << "one message for all failures";
     const QStringList lines = w_->errors[0].split('\n');
     std::size_t lost = 0; // the entries of the removed archive
@@ -521,6 +528,38 @@ TEST_F(WindowOnSampleGame, ExtractAllWritesEveryEntryAndReportsFailuresOnce) {
     w_->errors.clear();
     w_->mnuExtractAllClick();
     EXPECT_TRUE(w_->errors.isEmpty());
+}
+
+TEST_F(WindowOnSampleGame, ExtractAllIntoTheGameFolderAsksFirst) {
+    // The game folder, spelt as the user might pick it.
+    w_->chooseExtractFolder = [&] { return game_.path() + QStringLiteral("/."); };
+    std::size_t entries = 0;
+    std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> count = [&](const auto& nodes) {
+        for (const auto& n : nodes) {
+            entries += n->isEntry() ? 1 : 0;
+            count(n->children);
+        }
+    };
+    count(cat().roots());
+    TreeNode* stone = node(kTextures + "stone.jpg");
+    ASSERT_NE(stone, nullptr);
+    ASSERT_TRUE(looseFileFor(cat(), stone).empty());
+
+    // No: nothing is written.
+    w_->answer = false;
+    w_->mnuExtractAllClick();
+    ASSERT_EQ(w_->questions.size(), 1);
+    EXPECT_EQ(w_->questions[0], QStringLiteral("%L1 files will be written into the game folder and will override the "
+                                               "archives' entries. Continue?").arg(entries));
+    EXPECT_TRUE(looseFileFor(cat(), stone).empty());
+    EXPECT_TRUE(w_->errors.isEmpty());
+
+    // Yes: every entry is written there, and overrides its archive from now on.
+    w_->answer = true;
+    w_->mnuExtractAllClick();
+    EXPECT_EQ(w_->questions.size(), 2);
+    EXPECT_FALSE(looseFileFor(cat(), stone).empty());
+    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
 }
 
 TEST_F(WindowOnSampleGame, NegativeInvertsTheShownPictureAndEveryLaterOne) {
