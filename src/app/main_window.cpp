@@ -14,6 +14,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QDir>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
@@ -21,6 +24,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <iostream>
 #include <utility>
 
@@ -87,6 +91,9 @@ TfntDodAri::TfntDodAri(QWidget* parent)
       treeModel_(std::make_unique<CatalogueTreeModel>(*catalogue_)) {
     setObjectName(QStringLiteral("fntDodAri"));
     buildLayout();
+    chooseGameFolder = [this] {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Directory of Orv Tenvar"));
+    };
     resize(kWidth, kHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
@@ -124,6 +131,23 @@ void TfntDodAri::buildLayout() {
     tvDir->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tvDir->setModel(treeModel_.get());
     dirLayout->addWidget(tvDir);
+    // Stands in the tree's place (or above it) when no archive could be read, so that the window
+    // says what it looked for and where instead of showing nothing.
+    pnlNoGame = new QWidget;
+    pnlNoGame->setObjectName(QStringLiteral("pnlNoGame"));
+    auto* noGameLayout = new QVBoxLayout(pnlNoGame);
+    lblNoGame = new QLabel;
+    lblNoGame->setObjectName(QStringLiteral("lblNoGame"));
+    lblNoGame->setWordWrap(true);
+    lblNoGame->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noGameLayout->addWidget(lblNoGame);
+    btnOpenGameFolder = new QPushButton(QString::fromUtf8("Open game folder\u2026"));
+    btnOpenGameFolder->setObjectName(QStringLiteral("btnOpenGameFolder"));
+    noGameLayout->addWidget(btnOpenGameFolder, 0, Qt::AlignLeft);
+    noGameLayout->addStretch(1);
+    pnlNoGame->hide();
+    dirLayout->insertWidget(0, pnlNoGame);
+    connect(btnOpenGameFolder, &QPushButton::clicked, this, [this] { btnOpenGameFolderClick(); });
     Splitter1->addWidget(pnlDir);
 
     pnlRight = new QWidget;
@@ -246,7 +270,7 @@ std::optional<int> TfntDodAri::FormCreate(const std::vector<std::string>& args) 
     soundStarted_ = true;
 
     GameDir = discoverGameDir([this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Directory of Orv Tenvar"));
+        const QString dir = chooseGameFolder();
         return dir.isEmpty() ? std::string() : QFile::encodeName(dir).toStdString();
     });
     LanguageName = readLanguageName(GameDir);
@@ -259,11 +283,62 @@ std::optional<int> TfntDodAri::FormCreate(const std::vector<std::string>& args) 
     savedCaption_ = QStringLiteral("DodAri Viewer for Orv Tenvar. ") + QString::fromStdString(programVersion());
     setWindowTitle(savedCaption_);
 
-    loadCatalogue(args);
+    loadArgs_ = args;
+    // Without a game folder there is nothing to read (a single argument names its own folder).
+    if (GameDir.empty() && args.size() != 1)
+        updateNoGamePanel();
+    else
+        startupReport_ = loadCatalogue(args); // told over the window once it is up, not before it
     return std::nullopt;
 }
 
-void TfntDodAri::loadCatalogue(const std::vector<std::string>& args) {
+bool TfntDodAri::holdsArchiveEntries() const {
+    std::function<bool(const std::vector<std::unique_ptr<TreeNode>>&)> any = [&](const auto& nodes) {
+        for (const auto& n : nodes)
+            if ((n->isEntry() && !n->data->archive.empty()) || any(n->children))
+                return true;
+        return false;
+    };
+    return any(catalogue_->roots());
+}
+
+void TfntDodAri::updateNoGamePanel() {
+    if (holdsArchiveEntries()) {
+        pnlNoGame->hide();
+        tvDir->show();
+        return;
+    }
+    QString text;
+    if (loadArgs_.size() == 1) {
+        text = QStringLiteral("No archive matches %1.").arg(QFile::decodeName(QByteArray::fromStdString(loadArgs_[0])));
+    } else if (GameDir.empty()) {
+        text = QStringLiteral("No game folder was chosen. DodAri Viewer reads the archives (*.pak) and the user files "
+                              "of the folder where Orv Tenvar is installed.");
+    } else {
+        text = QStringLiteral("No archive (*.pak) was found in the game folder %1")
+                   .arg(QFile::decodeName(QByteArray::fromStdString(GameDir)));
+    }
+    lblNoGame->setText(text);
+    pnlNoGame->show();
+    tvDir->setVisible(!catalogue_->roots().empty()); // user files alone still show
+}
+
+void TfntDodAri::btnOpenGameFolderClick() {
+    const QString dir = chooseGameFolder ? chooseGameFolder() : QString();
+    if (dir.isEmpty())
+        return;
+    std::string native = QFile::encodeName(QDir::cleanPath(dir)).toStdString();
+    if (!native.ends_with('/'))
+        native += '/';
+    GameDir = native;
+    LanguageName = readLanguageName(GameDir);
+    loadArgs_.clear(); // the chosen folder is read whole, as at a start without arguments
+    const QString report = loadCatalogue(loadArgs_);
+    if (!report.isEmpty())
+        showError(QStringLiteral("DodAri Viewer"), report);
+}
+
+QString TfntDodAri::loadCatalogue(const std::vector<std::string>& args) {
     std::vector<ArchiveFailure> failures;
     {
         TfntWait splash;
@@ -274,9 +349,8 @@ void TfntDodAri::loadCatalogue(const std::vector<std::string>& args) {
         } resume{tvDir};
         failures = catalogue_->LoadCatalogue(GameDir, args, &splash);
     }
-    // Told over the window once it is up, not before it over nothing.
-    if (!failures.empty())
-        startupReport_ = failedArchivesMessage(failures);
+    updateNoGamePanel();
+    return failures.empty() ? QString() : failedArchivesMessage(failures);
 }
 
 void TfntDodAri::showEvent(QShowEvent* event) {

@@ -19,6 +19,8 @@
 #include "script/script_debugger.h"
 
 class QAction;
+class QLabel;
+class QPushButton;
 class QMenu;
 class QModelIndex;
 class QSplitter;
@@ -174,10 +176,18 @@ public:
     std::function<bool(const std::string& nativeFile)> openWithDesktop;
     std::function<Qt::DropAction(EntryMimeData* data)> runDrag;
     std::function<QString()> chooseExtractFolder;
+    // Replaceable for tests: the folder dialog of the start-up and of "Open game folder…".
+    std::function<QString()> chooseGameFolder;
+    // "Open game folder…", shown with what was looked for when no archive could be read: asks for
+    // the folder and loads it.
+    void btnOpenGameFolderClick();
 
     // Components.
     QWidget* pnlDir = nullptr;    // left panel holding the tree
     QTreeView* tvDir = nullptr;
+    QWidget* pnlNoGame = nullptr; // in the tree's place when no archive was read
+    QLabel* lblNoGame = nullptr;
+    QPushButton* btnOpenGameFolder = nullptr;
     QSplitter* Splitter1 = nullptr;
     QWidget* pnlRight = nullptr;  // holds the page control and the navigation panel
     QTabWidget* nbView = nullptr;
@@ -262,7 +272,10 @@ protected:
 
 private:
     void buildLayout();
-    void loadCatalogue(const std::vector<std::string>& args);
+    // Loads the catalogue behind the splash; the text that names the archives that failed, if any.
+    QString loadCatalogue(const std::vector<std::string>& args);
+    bool holdsArchiveEntries() const;
+    void updateNoGamePanel();
     void placeNavigationPanel();
     void buildViews();
     void wireTree();
@@ -288,6 +301,7 @@ private:
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<CatalogueTreeModel> treeModel_;
     QString savedCaption_;
+    std::vector<std::string> loadArgs_; // the command line the catalogue was loaded with
     QString startupReport_; // the archives the start-up could not read, told once the window shows
     bool soundStarted_ = false;
     bool closed_ = false;

@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLabel>
+#include <QPushButton>
 #include <QTreeView>
 
 #include <algorithm>
@@ -211,6 +213,70 @@ TEST_F(MainWindow, UnreadableArchivesAreReportedOnceByName) {
         EXPECT_EQ(w->catalogue().roots().size(), cleanRoots);
         EXPECT_EQ(w->treeModel().rowCount(), static_cast<int>(w->catalogue().roots().size()));
     }
+}
+
+TEST_F(MainWindow, WithoutArchivesTheTreesPlaceSaysWhatWasLookedForAndOffersAFolder) {
+    QTemporaryDir empty; // a folder without archives, and a Wine prefix without the game
+    ASSERT_TRUE(empty.isValid());
+    struct Case {
+        const char* name;
+        bool dialogCancelled;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"folder dialog cancelled", true, QStringLiteral("No game folder was chosen.")},
+        {"folder without archives", false,
+         QStringLiteral("No archive (*.pak) was found in the game folder ") + empty.path() + QLatin1Char('/')},
+    };
+    const QByteArray winePrefix = qgetenv("WINEPREFIX");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.dialogCancelled) {
+            qunsetenv("DODARI_GAME_DIR");
+            qputenv("WINEPREFIX", QFile::encodeName(empty.path()));
+        } else {
+            qputenv("DODARI_GAME_DIR", QFile::encodeName(empty.path()));
+        }
+        auto w = std::make_unique<RecordingWindow>();
+        int dialogs = 0;
+        w->chooseGameFolder = [&] {
+            ++dialogs;
+            return QString();
+        };
+        ASSERT_FALSE(w->FormCreate({}).has_value());
+        qputenv("WINEPREFIX", winePrefix);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QTest::qWait(20);
+        EXPECT_EQ(dialogs, c.dialogCancelled ? 1 : 0);
+        EXPECT_TRUE(w->errors.empty()) << (w->errors.empty() ? "" : w->errors[0].second.toStdString());
+        EXPECT_TRUE(w->pnlNoGame->isVisible());
+        EXPECT_FALSE(w->tvDir->isVisible());
+        EXPECT_TRUE(w->lblNoGame->text().startsWith(c.expected)) << w->lblNoGame->text().toStdString();
+        EXPECT_EQ(w->btnOpenGameFolder->text(), QString::fromUtf8("Open game folder\u2026"));
+
+        // Cancelled again: nothing changes. A folder chosen: it is read and the tree takes its place.
+        QTest::mouseClick(w->btnOpenGameFolder, Qt::LeftButton);
+        EXPECT_TRUE(w->pnlNoGame->isVisible());
+        w->chooseGameFolder = [] { return kSampleGame; };
+        QTest::mouseClick(w->btnOpenGameFolder, Qt::LeftButton);
+        EXPECT_FALSE(w->pnlNoGame->isVisible());
+        EXPECT_TRUE(w->tvDir->isVisible());
+        EXPECT_FALSE(w->catalogue().roots().empty());
+        EXPECT_EQ(w->treeModel().rowCount(), static_cast<int>(w->catalogue().roots().size()));
+        EXPECT_EQ(QDir(QFile::decodeName(QByteArray::fromStdString(GameDir))).canonicalPath(),
+                  QDir(kSampleGame).canonicalPath());
+        EXPECT_TRUE(GameDir.ends_with('/'));
+        EXPECT_TRUE(w->errors.empty());
+    }
+}
+
+TEST_F(MainWindow, TheGameFolderPanelStaysHiddenWhenArchivesAreRead) {
+    auto w = startWindow(kSampleGame);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_FALSE(w->pnlNoGame->isVisible());
+    EXPECT_TRUE(w->tvDir->isVisible());
 }
 
 TEST_F(MainWindow, OneArgumentLoadsOnlyTheArchivesItNames) {
