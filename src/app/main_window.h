@@ -35,7 +35,7 @@ class Catalogue;
 class CatalogueTreeModel;
 class EntryMimeData;
 class GlPanel;
-class TImageView;
+class TImageSheet;
 class TInfoSheet;
 class TMediaPlayerControl;
 class TSoundView;
@@ -104,8 +104,6 @@ public:
     void TeleportTo(QAction* item);
     void mnuExtractAllClick();
     void mnuDeleteUserFileClick();
-    void mnuNegatifClick();
-    void mnuTransparentClick();
     // What the page control does when the active page changes.
     void nbViewChange();
 
@@ -201,10 +199,7 @@ public:
     QWidget* pnlZapLevel = nullptr;
     GlPanel* pnlOgl = nullptr;
     TInfoSheet* infoSheet = nullptr;
-    TImageView* img = nullptr;
-    QMenu* popoImg = nullptr;
-    QAction* mnuNegatif = nullptr;
-    QAction* mnuTransparent = nullptr;
+    TImageSheet* imageSheet = nullptr;
     TScriptListBox* Memo = nullptr;
     TScriptToolPanel* pnlScriptTools = nullptr;
     QTimer* timerBlink = nullptr;
@@ -279,7 +274,6 @@ private:
     void placeNavigationPanel();
     void buildViews();
     void wireTree();
-    void showBitmap(QImage picture);
     void setSheetVisible(QWidget* sheet, bool visible);
     bool sheetVisible(QWidget* sheet) const;
     TPredInfo currentStep() const;

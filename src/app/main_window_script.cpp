@@ -21,7 +21,7 @@
 
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
-#include "app/image_view.h"
+#include "app/image_sheet.h"
 #include "app/info_sheet.h"
 #include "app/main_window.h"
 #include "app/memo_widget.h"
@@ -479,9 +479,9 @@ void TfntDodAri::restoreScriptView(const TreeNode* node, int topIndex, int itemI
     infoSheet->showNode(*catalogue_, node);
     if (const std::string icon = scriptIconPath(script_->scriptPath); !icon.empty() && catalogue_->TreeHasPath(icon)) {
         try {
-            showBitmap(LoadBmpEntry(*catalogue_, catalogue_->FindTreeNode(icon)));
+            imageSheet->showBitmap(LoadBmpEntry(*catalogue_, catalogue_->FindTreeNode(icon)));
         } catch (const std::exception&) {
-            img->clear(); // the dispatch told about it already
+            imageSheet->clear(); // the dispatch told about it already
         }
     }
     script_->rebuildDisplayMap();

@@ -20,7 +20,7 @@
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
 #include "app/drag_export.h"
-#include "app/image_view.h"
+#include "app/image_sheet.h"
 #include "app/info_sheet.h"
 #include "app/main_window.h"
 #include "app/memo_widget.h"
@@ -80,21 +80,7 @@ void TfntDodAri::buildViews() {
     infoSheet = new TInfoSheet;
     fillSheet(tbDef, infoSheet);
 
-    img = new TImageView;
-    fillSheet(tbBitmap, img);
-    popoImg = new QMenu(this);
-    popoImg->setObjectName(QStringLiteral("popoImg"));
-    mnuNegatif = popoImg->addAction(QString::fromUtf8("Négatif"));
-    mnuNegatif->setObjectName(QStringLiteral("mnuNegatif"));
-    mnuNegatif->setCheckable(true);
-    mnuTransparent = popoImg->addAction(QStringLiteral("Transparent"));
-    mnuTransparent->setObjectName(QStringLiteral("mnuTransparent"));
-    mnuTransparent->setCheckable(true);
-    mnuTransparent->setChecked(img->transparent());
-    connect(mnuNegatif, &QAction::triggered, this, [this] { mnuNegatifClick(); });
-    connect(mnuTransparent, &QAction::triggered, this, [this] { mnuTransparentClick(); });
-    connect(img, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { popoImg->popup(img->mapToGlobal(pos)); });
+    imageSheet = new TImageSheet(tbBitmap, this);
 
     buildScriptSheet();
     build3DSheet();
@@ -184,7 +170,7 @@ void TfntDodAri::restoreTreeState() {
 void TfntDodAri::beforeCatalogueChange() {
     soundView->release();
     clearAll();
-    img->clear();
+    imageSheet->clear();
     Memo->setRowCount(0);
     infoSheet->showNode(*catalogue_, nullptr);
 }
@@ -221,12 +207,6 @@ void TfntDodAri::reportEntryError(const TreeNode* node, const std::exception& e)
     showError(kTitle, text);
 }
 
-void TfntDodAri::showBitmap(QImage picture) {
-    if (mnuNegatif->isChecked())
-        applyNegative(picture);
-    img->setPicture(picture);
-}
-
 void TfntDodAri::tvDirChange(TreeNode* node) {
     // A run in progress (this selection came while it let messages through) stops here rather
     // than going on with its queued events in whatever is loaded next.
@@ -237,7 +217,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     if (recording_)
         clearAll(); // a selection made by the user starts a new history
     Memo->setRowCount(0);
-    img->clear();
+    imageSheet->clear();
 
     QWidget* const remembered = nbView->currentWidget();
     bool showImage = false;
@@ -256,13 +236,13 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     case ViewKind::Image:
         try {
             const std::string ext = nodeExtension(node->text);
-            showBitmap(ext == "JPG"   ? LoadJpegEntry(*catalogue_, node)
+            imageSheet->showBitmap(ext == "JPG"   ? LoadJpegEntry(*catalogue_, node)
                        : ext == "BMP" ? LoadBmpEntry(*catalogue_, node)
                                       : LoadTgaEntry(*catalogue_, node));
             showImage = true;
             page = tbBitmap;
         } catch (const std::exception& e) {
-            img->clear();
+            imageSheet->clear();
             reportEntryError(node, e);
         }
         break;
@@ -277,10 +257,10 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
             !icon.empty() && catalogue_->TreeHasPath(icon)) {
             TreeNode* iconNode = catalogue_->FindTreeNode(icon);
             try {
-                showBitmap(LoadBmpEntry(*catalogue_, iconNode));
+                imageSheet->showBitmap(LoadBmpEntry(*catalogue_, iconNode));
                 showImage = true;
             } catch (const std::exception& e) {
-                img->clear();
+                imageSheet->clear();
                 reportEntryError(iconNode, e);
             }
         }
@@ -330,20 +310,6 @@ void TfntDodAri::nbViewChange() {
     // Hint, caret blink, animation box and frame-rate display.
     debugger_->pageChanged(from, to);
     update3DPageKeys();
-}
-
-// ---- image and sound options ------------------------------------------------------------------
-
-void TfntDodAri::mnuNegatifClick() {
-    // The action has toggled its own check mark; the picture on screen follows at once.
-    QImage picture = img->picture();
-    applyNegative(picture);
-    img->setPicture(picture);
-}
-
-void TfntDodAri::mnuTransparentClick() {
-    img->setTransparent(!img->transparent());
-    mnuTransparent->setChecked(img->transparent());
 }
 
 // ---- tree commands ----------------------------------------------------------------------------

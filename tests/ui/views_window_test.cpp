@@ -27,6 +27,7 @@
 #include "script/script_obj.h"
 #include "app/catalogue_tree_model.h"
 #include "app/drag_export.h"
+#include "app/image_sheet.h"
 #include "app/image_view.h"
 #include "app/info_sheet.h"
 #include "app/main_window.h"
@@ -213,7 +214,7 @@ TEST_F(WindowOnSampleGame, EachKindOfEntryShowsItsSheetsAndPage) {
         select(c.path);
         EXPECT_EQ(visibleSheets(), c.sheets);
         EXPECT_EQ(w_->nbView->currentWidget()->objectName(), QString::fromLatin1(c.page));
-        EXPECT_EQ(w_->img->picture().isNull(), !c.sheets.contains("tbBitmap"));
+        EXPECT_EQ(w_->imageSheet->img->picture().isNull(), !c.sheets.contains("tbBitmap"));
         EXPECT_TRUE(w_->infoSheet->text().startsWith(QStringLiteral("Path: ") + QString::fromStdString(c.path)))
             << w_->infoSheet->text().toStdString();
         EXPECT_TRUE(w_->pnlZapLevel->isHidden());
@@ -225,10 +226,10 @@ TEST_F(WindowOnSampleGame, EachKindOfEntryShowsItsSheetsAndPage) {
 
     // What the views hold: the decoded picture, the script's text, the script's icon.
     select(kTextures + "stone.jpg");
-    EXPECT_EQ(w_->img->picture(), LoadJpegEntry(cat(), node(kTextures + "stone.jpg")));
+    EXPECT_EQ(w_->imageSheet->img->picture(), LoadJpegEntry(cat(), node(kTextures + "stone.jpg")));
     select(kDoorScript);
     EXPECT_EQ(w_->scriptObj().lineText(w_->scriptObj().displayRowToModel(1)), "  SET_MATERIAL WOOD");
-    EXPECT_EQ(w_->img->picture().convertToFormat(QImage::Format_RGB888), halfBlack());
+    EXPECT_EQ(w_->imageSheet->img->picture().convertToFormat(QImage::Format_RGB888), halfBlack());
 }
 
 TEST_F(WindowOnSampleGame, InfoTellsAStoredEntryFromAnImplodedOne) {
@@ -296,7 +297,7 @@ TEST_F(WindowOnSampleGame, UnreadableEntriesAreReportedAndLeaveTheViewsEmpty) {
     select(kTextures + "broken.bmp");
     ASSERT_EQ(w_->errors.size(), 1);
     EXPECT_TRUE(w_->errors[0].startsWith(QString::fromStdString(kTextures + "broken.bmp: "))) << w_->errors[0].toStdString();
-    EXPECT_TRUE(w_->img->picture().isNull());
+    EXPECT_TRUE(w_->imageSheet->img->picture().isNull());
     EXPECT_EQ(visibleSheets(), QStringList{"tbDef"});
 
     // An archive that went away under the viewer: the sound sheet shows with a closed player.
@@ -564,47 +565,47 @@ TEST_F(WindowOnSampleGame, ExtractAllIntoTheGameFolderAsksFirst) {
 
 TEST_F(WindowOnSampleGame, NegativeInvertsTheShownPictureAndEveryLaterOne) {
     select(kTextures + "wall24.bmp");
-    const QImage original = w_->img->picture();
+    const QImage original = w_->imageSheet->img->picture();
     ASSERT_FALSE(original.isNull());
-    w_->mnuNegatif->trigger();
-    EXPECT_TRUE(w_->mnuNegatif->isChecked());
+    w_->imageSheet->mnuNegatif->trigger();
+    EXPECT_TRUE(w_->imageSheet->mnuNegatif->isChecked());
     QImage expected = original;
     expected.invertPixels();
-    EXPECT_EQ(w_->img->picture(), expected);
+    EXPECT_EQ(w_->imageSheet->img->picture(), expected);
 
     select(kTextures + "stone.jpg");
     QImage stone = LoadJpegEntry(cat(), node(kTextures + "stone.jpg"));
     stone.invertPixels();
-    EXPECT_EQ(w_->img->picture(), stone) << "later pictures are shown inverted too";
+    EXPECT_EQ(w_->imageSheet->img->picture(), stone) << "later pictures are shown inverted too";
 
-    w_->mnuNegatif->trigger();
-    EXPECT_FALSE(w_->mnuNegatif->isChecked());
-    EXPECT_EQ(w_->img->picture(), LoadJpegEntry(cat(), node(kTextures + "stone.jpg")));
+    w_->imageSheet->mnuNegatif->trigger();
+    EXPECT_FALSE(w_->imageSheet->mnuNegatif->isChecked());
+    EXPECT_EQ(w_->imageSheet->img->picture(), LoadJpegEntry(cat(), node(kTextures + "stone.jpg")));
     select(kTextures + "wall24.bmp");
-    EXPECT_EQ(w_->img->picture(), original);
+    EXPECT_EQ(w_->imageSheet->img->picture(), original);
 }
 
 TEST_F(WindowOnSampleGame, TransparentLetsTheBackgroundShowThroughBlack) {
     showWindow();
     select(kTextures + "halfblack.bmp");
-    EXPECT_FALSE(w_->mnuTransparent->isChecked());
-    const QPoint origin = w_->img->pictureOrigin();
+    EXPECT_FALSE(w_->imageSheet->mnuTransparent->isChecked());
+    const QPoint origin = w_->imageSheet->img->pictureOrigin();
     const QPoint black = origin + QPoint(3, 5);
     const QPoint white = origin + QPoint(15, 5);
-    const QColor background = w_->img->palette().color(QPalette::Window);
+    const QColor background = w_->imageSheet->img->palette().color(QPalette::Window);
     ASSERT_NE(background, QColor(Qt::black));
 
-    QImage shot = w_->img->grab().toImage();
+    QImage shot = w_->imageSheet->img->grab().toImage();
     EXPECT_EQ(shot.pixelColor(black), QColor(Qt::black));
-    w_->mnuTransparent->trigger();
-    EXPECT_TRUE(w_->mnuTransparent->isChecked());
-    EXPECT_TRUE(w_->img->transparent());
-    shot = w_->img->grab().toImage();
+    w_->imageSheet->mnuTransparent->trigger();
+    EXPECT_TRUE(w_->imageSheet->mnuTransparent->isChecked());
+    EXPECT_TRUE(w_->imageSheet->img->transparent());
+    shot = w_->imageSheet->img->grab().toImage();
     EXPECT_EQ(shot.pixelColor(black), background);
     EXPECT_EQ(shot.pixelColor(white), QColor(Qt::white));
-    w_->mnuTransparent->trigger();
-    EXPECT_FALSE(w_->img->transparent());
-    EXPECT_EQ(w_->img->grab().toImage().pixelColor(black), QColor(Qt::black));
+    w_->imageSheet->mnuTransparent->trigger();
+    EXPECT_FALSE(w_->imageSheet->img->transparent());
+    EXPECT_EQ(w_->imageSheet->img->grab().toImage().pixelColor(black), QColor(Qt::black));
 }
 
 QStringList soundTempFiles() {
