@@ -18,6 +18,7 @@
 #include "app/application.h"
 #include "app/gl_panel.h"
 #include "app/main_window.h"
+#include "app/view3d_sheet.h"
 #include "app/view3d_controls.h"
 #include "archive/catalogue.h"
 #include "render3d/t3d_object.h"
@@ -68,13 +69,13 @@ std::unique_ptr<TfntDodAri> openOn3DPage(benchmark::State& state) {
 
 void measure(benchmark::State& state, TfntDodAri& w) {
     for (auto _ : state) {
-        const std::uint64_t frames = w.pnlOgl->frameCount();
+        const std::uint64_t frames = w.sheet3D->pnlOgl->frameCount();
         const double cpu = cpuSeconds();
         runEventsFor(kSeconds * 1000);
         const double used = cpuSeconds() - cpu;
         state.SetIterationTime(kSeconds);
         state.counters["cpu_percent"] = 100.0 * used / kSeconds;
-        state.counters["frames_per_s"] = static_cast<double>(w.pnlOgl->frameCount() - frames) / kSeconds;
+        state.counters["frames_per_s"] = static_cast<double>(w.sheet3D->pnlOgl->frameCount() - frames) / kSeconds;
     }
     reportPeakMemory(state);
 }
@@ -91,14 +92,14 @@ void BM_3DPageAnimating(benchmark::State& state) {
         return;
     // The walk is added through the animation box, as a user would.
     std::string walk;
-    w->chooseAnimationEntry = [&walk](const std::vector<std::string>& paths) {
+    w->sheet3D->chooseAnimationEntry = [&walk](const std::vector<std::string>& paths) {
         for (const std::string& p : paths)
             if (p.find("human_walk") != std::string::npos)
                 walk = p;
         return walk;
     };
-    w->cbAnimationChange(w->zap->cbAnimation->count() - 1);
-    if (walk.empty() || !w->shownObject().animating) {
+    w->sheet3D->cbAnimationChange(w->sheet3D->zap->cbAnimation->count() - 1);
+    if (walk.empty() || !w->sheet3D->shownObject().animating) {
         state.SkipWithError("the walk animation did not start");
         return;
     }

@@ -34,6 +34,7 @@
 #include "app/navigation_history.h"
 #include "app/script_debug_view.h"
 #include "app/script_tool_panel.h"
+#include "app/view3d_sheet.h"
 #include "app/sound_view.h"
 #include "app/wait_splash.h"
 #include "archive/catalogue.h"
@@ -101,6 +102,9 @@ TfntDodAri::TfntDodAri(QWidget* parent)
 
 TfntDodAri::~TfntDodAri() {
     FormClose();
+    // The 3D sheet watches the tree's events: it goes before the widgets do.
+    delete sheet3D;
+    sheet3D = nullptr;
     // The view must let go of the model, and the model of the catalogue, before either goes.
     tvDir->setModel(nullptr);
     treeModel_.reset();
@@ -166,21 +170,6 @@ void TfntDodAri::buildLayout() {
     tbScript = addSheet(nbView, "tbScript", QStringLiteral("Script"));
     tb3D = addSheet(nbView, "tb3D", QStringLiteral("3D"));
     tbWav = addSheet(nbView, "tbWav", QStringLiteral("Sound"));
-
-    auto* layout3D = new QVBoxLayout(tb3D);
-    layout3D->setContentsMargins(0, 0, 0, 0);
-    layout3D->setSpacing(0);
-    pnlZap = new QWidget;
-    pnlZap->setObjectName(QStringLiteral("pnlZap"));
-    new QHBoxLayout(pnlZap);
-    layout3D->addWidget(pnlZap);
-    pnlZapLevel = new QWidget;
-    pnlZapLevel->setObjectName(QStringLiteral("pnlZapLevel"));
-    new QHBoxLayout(pnlZapLevel);
-    pnlZapLevel->hide();
-    layout3D->addWidget(pnlZapLevel);
-    pnlOgl = new GlPanel;
-    layout3D->addWidget(pnlOgl, 1);
 
     // Floats over the top right corner of the pages rather than taking a row of its own.
     navigatePanel = new TNavigatePanel(pnlRight);
@@ -250,7 +239,9 @@ void TfntDodAri::placeNavigationPanel() {
     // The panel floats over the top right corner of the pages: while it shows, the tool bars at the
     // top of the pages keep that corner free, so that no button lies under it at any width.
     const int room = pnlNavigate->isHidden() ? 0 : pnlNavigate->width() + 2;
-    for (QWidget* bar : {static_cast<QWidget*>(pnlZap), pnlZapLevel, static_cast<QWidget*>(pnlScriptTools)}) {
+    QWidget* const bars[] = {sheet3D ? sheet3D->pnlZap : nullptr, sheet3D ? sheet3D->pnlZapLevel : nullptr,
+                             pnlScriptTools};
+    for (QWidget* bar : bars) {
         QLayout* layout = bar ? bar->layout() : nullptr;
         if (!layout)
             continue;
@@ -416,7 +407,7 @@ void TfntDodAri::FormClose() {
     }
     soundView->release();
     history_.clearAll();
-    pnlOgl->releaseRendering();
+    sheet3D->pnlOgl->releaseRendering();
     if (soundStarted_) {
         FSOUND_Close();
         soundStarted_ = false;

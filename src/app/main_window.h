@@ -34,8 +34,8 @@ struct ArchiveFailure;
 class Catalogue;
 class CatalogueTreeModel;
 class EntryMimeData;
-class GlPanel;
 class TImageSheet;
+class T3DSheet;
 class TInfoSheet;
 class TMediaPlayerControl;
 class TSoundView;
@@ -45,13 +45,6 @@ class TScriptToolPanel;
 class IScriptClipboard;
 class ScriptDebugger;
 class TScriptDebugView;
-class T3DObject;
-class TCamera;
-class TObjectToolBar;
-class TTexProvider;
-class TTexturesPopup;
-struct T3DSheetState;
-struct TMouseShift;
 struct TreeNode;
 
 class TfntDodAri : public QMainWindow {
@@ -195,11 +188,7 @@ public:
     QWidget* tb3D = nullptr;
     QWidget* tbWav = nullptr;
     QWidget* pnlNavigate = nullptr;
-    QWidget* pnlZap = nullptr;
-    QWidget* pnlZapLevel = nullptr;
-    GlPanel* pnlOgl = nullptr;
     TInfoSheet* infoSheet = nullptr;
-    TImageSheet* imageSheet = nullptr;
     TScriptListBox* Memo = nullptr;
     TScriptToolPanel* pnlScriptTools = nullptr;
     QTimer* timerBlink = nullptr;
@@ -219,46 +208,20 @@ public:
     QAction* mnuExtractAll = nullptr;
     QMenu* mnuTeleport = nullptr;
 
-    // ---- The 3D page (main_window_3d.cpp) ----
-    // The shared camera, the texture provider and the object the page shows (the script object's).
-    TCamera& camera() const;
-    TTexProvider& texProvider() const;
-    T3DObject& shownObject() const;
-    // Set by the mouse over the 3D panel and by switching to the 3D page; cleared by the mouse over
-    // the tree and by switching to another page. The wheel moves the camera only while it is set.
-    bool focus3D() const;
-    void pnlOglMouseDown(int x, int y);
-    void pnlOglMouseMove(const TMouseShift& shift, int x, int y);
-    // One wheel notch; returns whether the camera took it.
-    bool FormMouseWheel(bool up);
-    void btn3D_PointClick();
-    void btn3D_WireframeClick();
-    void btn3D_TexturedClick();
-    void btn3D_TextureVertClick();
-    void btnMapsClick();
-    void popoMapsPopup();
-    void mnuPopoMapsClick(const std::string& path);
-    void btn3D_RecenterClick();
-    // The animation box's choice: an animation of the object's table, or "Add animation…".
-    void cbAnimationChange(int index);
-    void btAnimGoClick();
-    void btnPauseClick();
-    void btnNextFrameClick();
-    void Splitter1Moved();
-    void FPSTimerTimer();
-    // Refills `cbAnimation` from the shown object's animation table, "Add animation…" last.
-    void fillAnimationBox();
-    // The frame-rate display: counts frames from now on, or stops and leaves the caption to the
-    // caller.
-    void setFrameTimer(bool on);
-    // One more frame of the 3D page: something it shows has changed.
-    void request3DFrame();
-    // Replaceable for tests: choosing one of the catalogue's animation entries (empty: cancelled).
-    std::function<std::string(const std::vector<std::string>& paths)> chooseAnimationEntry;
+    // The sheets.
+    TImageSheet* imageSheet = nullptr;
+    T3DSheet* sheet3D = nullptr;
 
-    TObjectToolBar* zap = nullptr; // the same widget as pnlZap
-    TTexturesPopup* popoMaps = nullptr;
-    QTimer* FPSTimer = nullptr;
+    // Routing between the sheets.
+    bool sheetVisible(QWidget* sheet) const;
+    void setSheetVisible(QWidget* sheet, bool visible);
+    // Follows a link to another entry (a texture, a character): the current place goes on the back
+    // list and the node is selected without a history entry of its own.
+    void followToNode(const TreeNode* node);
+    // Says what went wrong with an entry, naming it once.
+    void reportEntryError(const TreeNode* node, const std::exception& e);
+    // F9 and F8 on the 3D page follow whether that page shows beside a script.
+    void update3DPageKeys();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -274,10 +237,7 @@ private:
     void placeNavigationPanel();
     void buildViews();
     void wireTree();
-    void setSheetVisible(QWidget* sheet, bool visible);
-    bool sheetVisible(QWidget* sheet) const;
     TPredInfo currentStep() const;
-    void reportEntryError(const TreeNode* node, const std::exception& e);
     void beforeCatalogueChange();
     void saveTreeState();
     void restoreTreeState();
@@ -285,11 +245,8 @@ private:
     // The script part of the dispatch: loads the entry into the script object and fills `Memo`.
     bool showScript(TreeNode* node);
     void afterScriptEdit();
-    // After the debugger ran lines: the 3D sheet shows what the script made of its object.
-    void afterScriptRun();
     // A run in progress ends before its next line and runs no further event.
     void endScriptRun();
-    void update3DPageKeys();
     void restoreScriptView(const TreeNode* node, int topIndex, int itemIndex);
 
     std::unique_ptr<Catalogue> catalogue_;
@@ -320,24 +277,6 @@ private:
     std::unique_ptr<ScriptDebugger> debugger_;
     int popupRow_ = -1;
     DebuggerPage shownPage_ = DebuggerPage::Other; // the page the debugger last heard of
-
-    // The 3D page (main_window_3d.cpp).
-    void build3DSheet();
-    // The FTL part of the dispatch; true when an object was loaded.
-    bool show3DObject(TreeNode* node);
-    // The script's mesh after a script was loaded; true when one was loaded.
-    bool loadScriptObject();
-    // Before a selection shows something else: no object, no cached textures.
-    void release3DObject();
-    // The 3D duties of a page change.
-    void nbViewChange3D();
-    void aimCameraAtObject();
-    void drawObjectScene(int animationTime);
-    void reportObjectProblems(const std::string& path, const std::vector<std::string>& problems);
-    struct T3DSheetStateDeleter {
-        void operator()(T3DSheetState* state) const; // defined beside the state's type
-    };
-    std::unique_ptr<T3DSheetState, T3DSheetStateDeleter> sheet3D_;
 };
 
 // Text for the message that lists the archives a load could not read, one line per archive.

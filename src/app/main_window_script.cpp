@@ -27,6 +27,7 @@
 #include "app/memo_widget.h"
 #include "app/script_debug_view.h"
 #include "app/script_tool_panel.h"
+#include "app/view3d_sheet.h"
 #include "app/view_dispatch.h"
 #include "app/wait_splash.h"
 #include "archive/catalogue.h"
@@ -230,21 +231,21 @@ void TfntDodAri::imgF9Click() {
     if (debugger_->running())
         return;
     debugger_->runClicked();
-    afterScriptRun();
+    sheet3D->afterScriptRun();
 }
 
 void TfntDodAri::imgF4Click() {
     if (debugger_->running())
         return;
     debugger_->runToCursorClicked();
-    afterScriptRun();
+    sheet3D->afterScriptRun();
 }
 
 void TfntDodAri::imgStepClick() {
     if (debugger_->running())
         return;
     debugger_->stepClicked();
-    afterScriptRun();
+    sheet3D->afterScriptRun();
 }
 
 void TfntDodAri::imgPauseClick() {
@@ -253,14 +254,14 @@ void TfntDodAri::imgPauseClick() {
 
 void TfntDodAri::imgF2Click() {
     debugger_->resetClicked();
-    afterScriptRun();
+    sheet3D->afterScriptRun();
 }
 
 void TfntDodAri::run3DPageKey() {
     if (nbView->currentWidget() != tb3D || !sheetVisible(tbScript) || debugger_->running())
         return;
     debugger_->runWithoutPumping();
-    afterScriptRun();
+    sheet3D->afterScriptRun();
 }
 
 void TfntDodAri::step3DPageKey() {

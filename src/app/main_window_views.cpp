@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -26,6 +27,7 @@
 #include "app/memo_widget.h"
 #include "app/sound_view.h"
 #include "app/teleport_menu.h"
+#include "app/view3d_sheet.h"
 #include "app/view_dispatch.h"
 #include "app/wait_splash.h"
 #include "archive/catalogue.h"
@@ -83,7 +85,9 @@ void TfntDodAri::buildViews() {
     imageSheet = new TImageSheet(tbBitmap, this);
 
     buildScriptSheet();
-    build3DSheet();
+    sheet3D = new T3DSheet(*this, tb3D);
+    sheet3D->fillAnimationBox();
+    connect(Splitter1, &QSplitter::splitterMoved, sheet3D, [this] { sheet3D->Splitter1Moved(); });
 
     soundView = new TSoundView;
     soundView->setObjectName(QStringLiteral("soundView"));
@@ -213,7 +217,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     endScriptRun();
     // The previous view lets go of what it holds.
     soundView->release();
-    release3DObject();
+    sheet3D->release3DObject();
     if (recording_)
         clearAll(); // a selection made by the user starts a new history
     Memo->setRowCount(0);
@@ -251,7 +255,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
             break;
         showScript = true;
         page = tbScript;
-        show3D = loadScriptObject();
+        show3D = sheet3D->loadScriptObject();
         // The script's picture, when one lies beside it.
         if (const std::string icon = scriptIconPath(Catalogue::GetNodePath(node));
             !icon.empty() && catalogue_->TreeHasPath(icon)) {
@@ -276,7 +280,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
         }
         break;
     case ViewKind::Object3D:
-        show3D = show3DObject(node);
+        show3D = sheet3D->show3DObject(node);
         if (show3D)
             page = tb3D;
         break;
@@ -290,7 +294,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     setSheetVisible(tbScript, showScript);
     setSheetVisible(tbWav, showSound);
     setSheetVisible(tb3D, show3D);
-    pnlZapLevel->hide();
+    sheet3D->pnlZapLevel->hide();
 
     if (remembered && remembered != tbDef && sheetVisible(remembered))
         nbView->setCurrentWidget(remembered);
@@ -306,7 +310,7 @@ void TfntDodAri::nbViewChange() {
                                                 : DebuggerPage::Other;
     const DebuggerPage from = shownPage_;
     shownPage_ = to;
-    nbViewChange3D();
+    sheet3D->pageChanged(current == tb3D);
     // Hint, caret blink, animation box and frame-rate display.
     debugger_->pageChanged(from, to);
     update3DPageKeys();
@@ -349,9 +353,15 @@ void TfntDodAri::TeleportTo(QAction* item) {
     const std::string path = teleportPathOf(*item);
     if (!catalogue_->TreeHasPath(path))
         return;
+    followToNode(catalogue_->FindNodeByPath(path));
+}
+
+void TfntDodAri::followToNode(const TreeNode* node) {
+    if (!node)
+        return;
     pushBack();
     RecordingOff off(recording_);
-    selectNode(catalogue_->FindNodeByPath(path));
+    selectNode(node);
 }
 
 void TfntDodAri::mnuExtractAllClick() {

@@ -8,13 +8,14 @@
 #include "app/main_window.h"
 #include "app/memo_widget.h"
 #include "app/script_tool_panel.h"
+#include "app/view3d_sheet.h"
 #include "platform/cp1252.h"
 
 namespace dodari {
 
 void TScriptDebugView::processPendingMessages() {
     // What the run has made of the object so far shows on the 3D page while it lets events through.
-    w_.request3DFrame();
+    w_.sheet3D->request3DFrame();
     QCoreApplication::processEvents();
 }
 
@@ -25,8 +26,8 @@ void TScriptDebugView::repaintList() {
 void TScriptDebugView::animationAdded(const std::string&) {
     // The name is in the object's table already; the box lists the table in its order, so a name
     // loaded again keeps its place.
-    w_.fillAnimationBox();
-    w_.request3DFrame();
+    w_.sheet3D->fillAnimationBox();
+    w_.sheet3D->request3DFrame();
 }
 
 void TScriptDebugView::reportProblem(const std::string& message) {
@@ -88,11 +89,11 @@ void TScriptDebugView::setCaretBlinking(bool on) {
 void TScriptDebugView::fillAnimationList(const std::vector<std::string>&) {
     // The names are those of the shown object's table, which the box reads itself (it also offers
     // adding another animation).
-    w_.fillAnimationBox();
+    w_.sheet3D->fillAnimationBox();
 }
 
 void TScriptDebugView::setFrameTimer(bool on) {
-    w_.setFrameTimer(on);
+    w_.sheet3D->setFrameTimer(on);
 }
 
 void TScriptDebugView::restoreCaption() {

@@ -13,6 +13,7 @@
 
 #include "app/gl_panel.h"
 #include "app/main_window.h"
+#include "app/view3d_sheet.h"
 
 namespace dodari {
 namespace {
@@ -79,7 +80,7 @@ TEST(RenderLoop, WindowDrawsThe3DPageWhenItChangesAndNotWhenItIsStill) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
-    GlPanel* gl = w.pnlOgl;
+    GlPanel* gl = w.sheet3D->pnlOgl;
     ASSERT_TRUE(QTest::qWaitFor([&] { return gl->frameCount() > 0; }, 5000));
     EXPECT_TRUE(gl->renderingReady());
     QTest::qWait(100);

@@ -24,6 +24,7 @@
 
 #include "app/gl_panel.h"
 #include "app/main_window.h"
+#include "app/view3d_sheet.h"
 #include "app/memo_widget.h"
 #include "app/script_tool_panel.h"
 #include "app/view3d_controls.h"
@@ -98,7 +99,7 @@ protected:
         ASSERT_EQ(w_->selectedNode(), n);
     }
     TScriptObj& script() { return w_->scriptObj(); }
-    T3DObject& object() { return w_->shownObject(); }
+    T3DObject& object() { return w_->sheet3D->shownObject(); }
     TScriptToolPanel& tools() { return *w_->pnlScriptTools; }
     void click(ImageButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // The display row of the first model line whose text contains `text`, -1 when none.
@@ -116,8 +117,8 @@ protected:
     }
     std::vector<std::string> animationBox() const {
         std::vector<std::string> names;
-        for (int i = 0; i < w_->zap->cbAnimation->count(); ++i)
-            names.push_back(w_->zap->cbAnimation->itemText(i).toStdString());
+        for (int i = 0; i < w_->sheet3D->zap->cbAnimation->count(); ++i)
+            names.push_back(w_->sheet3D->zap->cbAnimation->itemText(i).toStdString());
         return names;
     }
     std::set<std::string> textures() {
@@ -190,13 +191,13 @@ TEST_F(DebuggerInWindow, RunDressesTheSmithAndItsAnimationsPlay) {
     // On the 3D page the walk plays with the page's controls: the vertices move from frame to frame.
     w_->nbView->setCurrentWidget(w_->tb3D);
     EXPECT_EQ(animationBox(), box);
-    w_->zap->cbAnimation->setCurrentIndex(0);
-    w_->cbAnimationChange(0);
+    w_->sheet3D->zap->cbAnimation->setCurrentIndex(0);
+    w_->sheet3D->cbAnimationChange(0);
     ASSERT_NE(object().currentAnimation, nullptr);
-    w_->zap->btAnimGo->click();
+    w_->sheet3D->zap->btAnimGo->click();
     ASSERT_TRUE(object().animating);
-    const std::uint64_t frames = w_->pnlOgl->frameCount();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w_->pnlOgl->frameCount() >= frames + 2 && object().lastFrameShown >= 0; }, 10000));
+    const std::uint64_t frames = w_->sheet3D->pnlOgl->frameCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w_->sheet3D->pnlOgl->frameCount() >= frames + 2 && object().lastFrameShown >= 0; }, 10000));
     const int firstFrame = object().lastFrameShown;
     const auto firstPose = object().workingVertices;
     ASSERT_TRUE(QTest::qWaitFor([&] { return object().lastFrameShown != firstFrame; }, 10000));

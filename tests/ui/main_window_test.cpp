@@ -22,6 +22,7 @@
 #include "app/catalogue_tree_model.h"
 #include "app/gl_panel.h"
 #include "app/main_window.h"
+#include "app/view3d_sheet.h"
 #include "archive/catalogue.h"
 
 namespace dodari {
@@ -118,10 +119,10 @@ TEST_F(MainWindow, OnlyInfoIsVisibleAtStart) {
     EXPECT_EQ(w->nbView->currentWidget(), w->tbDef);
     EXPECT_EQ(w->nbView->tabPosition(), QTabWidget::South);
     EXPECT_TRUE(w->pnlNavigate->isHidden());
-    EXPECT_TRUE(w->pnlZapLevel->isHidden());
-    EXPECT_TRUE(w->tb3D->isAncestorOf(w->pnlOgl));
-    EXPECT_TRUE(w->tb3D->isAncestorOf(w->pnlZap));
-    EXPECT_TRUE(w->tb3D->isAncestorOf(w->pnlZapLevel));
+    EXPECT_TRUE(w->sheet3D->pnlZapLevel->isHidden());
+    EXPECT_TRUE(w->tb3D->isAncestorOf(w->sheet3D->pnlOgl));
+    EXPECT_TRUE(w->tb3D->isAncestorOf(w->sheet3D->pnlZap));
+    EXPECT_TRUE(w->tb3D->isAncestorOf(w->sheet3D->pnlZapLevel));
 }
 
 TEST_F(MainWindow, LayoutOnScreen) {
@@ -347,7 +348,7 @@ TEST_F(MainWindow, CloseReleasesRenderingOnce) {
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     w->close();
-    EXPECT_FALSE(w->pnlOgl->renderingReady());
+    EXPECT_FALSE(w->sheet3D->pnlOgl->renderingReady());
     // Closing again (and destroying) must not close the sound library a second time or crash.
     w->FormClose();
     w.reset();

@@ -31,6 +31,7 @@
 #include "app/image_view.h"
 #include "app/info_sheet.h"
 #include "app/main_window.h"
+#include "app/view3d_sheet.h"
 #include "app/sound_view.h"
 #include "app/tree_icons.h"
 #include "archive/catalogue.h"
@@ -217,7 +218,7 @@ TEST_F(WindowOnSampleGame, EachKindOfEntryShowsItsSheetsAndPage) {
         EXPECT_EQ(w_->imageSheet->img->picture().isNull(), !c.sheets.contains("tbBitmap"));
         EXPECT_TRUE(w_->infoSheet->text().startsWith(QStringLiteral("Path: ") + QString::fromStdString(c.path)))
             << w_->infoSheet->text().toStdString();
-        EXPECT_TRUE(w_->pnlZapLevel->isHidden());
+        EXPECT_TRUE(w_->sheet3D->pnlZapLevel->isHidden());
     }
     // The zero-filled model is no FTL: one error naming it, and nothing else went wrong.
     ASSERT_EQ(w_->errors.size(), 1) << w_->errors.join('\n').toStdString();
