@@ -33,6 +33,7 @@
 #include "app/gl_panel.h"
 #include "app/navigation_history.h"
 #include "app/script_debug_view.h"
+#include "app/script_sheet.h"
 #include "app/script_tool_panel.h"
 #include "app/view3d_sheet.h"
 #include "app/sound_view.h"
@@ -102,9 +103,13 @@ TfntDodAri::TfntDodAri(QWidget* parent)
 
 TfntDodAri::~TfntDodAri() {
     FormClose();
-    // The 3D sheet watches the tree's events: it goes before the widgets do.
+    // The sheets go before the widgets do: the 3D sheet watches the tree's events and shows the
+    // script object's model.
     delete sheet3D;
     sheet3D = nullptr;
+    // The script object lets go of `Memo` while both still exist.
+    delete scriptSheet;
+    scriptSheet = nullptr;
     // The view must let go of the model, and the model of the catalogue, before either goes.
     tvDir->setModel(nullptr);
     treeModel_.reset();
@@ -240,7 +245,7 @@ void TfntDodAri::placeNavigationPanel() {
     // top of the pages keep that corner free, so that no button lies under it at any width.
     const int room = pnlNavigate->isHidden() ? 0 : pnlNavigate->width() + 2;
     QWidget* const bars[] = {sheet3D ? sheet3D->pnlZap : nullptr, sheet3D ? sheet3D->pnlZapLevel : nullptr,
-                             pnlScriptTools};
+                             scriptSheet ? scriptSheet->pnlScriptTools : nullptr};
     for (QWidget* bar : bars) {
         QLayout* layout = bar ? bar->layout() : nullptr;
         if (!layout)
@@ -399,12 +404,9 @@ void TfntDodAri::FormClose() {
     if (closed_)
         return;
     closed_ = true;
-    if (script_) {
-        // A run in progress ends before its next line, and runs no further event in a window
-        // that is gone.
-        script_->programCounter = -1;
-        script_->eventQueue.clear();
-    }
+    // A run in progress ends before its next line, and runs no further event in a window that
+    // is gone.
+    scriptSheet->endScriptRun();
     soundView->release();
     history_.clearAll();
     sheet3D->pnlOgl->releaseRendering();

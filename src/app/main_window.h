@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "app/navigation_history.h"
-#include "script/script_debugger.h"
 
 class QAction;
 class QLabel;
@@ -36,15 +35,11 @@ class CatalogueTreeModel;
 class EntryMimeData;
 class TImageSheet;
 class T3DSheet;
+class TScriptSheet;
 class TInfoSheet;
 class TMediaPlayerControl;
 class TSoundView;
-class TScriptListBox;
 class TScriptObj;
-class TScriptToolPanel;
-class IScriptClipboard;
-class ScriptDebugger;
-class TScriptDebugView;
 struct TreeNode;
 
 class TfntDodAri : public QMainWindow {
@@ -111,49 +106,11 @@ public:
     const NavigationHistory& history() const { return history_; }
     bool recording() const { return recording_; }
 
-    // The script view's position: the selected line and the first visible line.
-    int memoItemIndex() const;
-    int memoTopIndex() const;
-    void setMemoPosition(int topIndex, int itemIndex);
-
-    // The Script sheet (main_window_script.cpp). The script object shown in `Memo`.
-    TScriptObj& scriptObj() const { return *script_; }
-    ScriptDebugger& debugger() const { return *debugger_; }
-    void MemoClick();
-    void timerBlinkTimer();
-    void imgHeritageClick();
-    void imgSaveClick();
-    void imgPakClick();
-    void imgCutClick();
-    void imgCopyClick();
-    void imgPasteClick();
-    // Sets the breakpoint and set-cursor pictures for the current row.
-    void refreshDebuggerButtons();
-    // Shows on the inherited-script button whether the script has inherited lines and whether
-    // they are shown.
-    void updateHeritagePicture();
-    // The debugger's buttons. A run, run to cursor or step asked for while a run is in progress is
-    // ignored: the one already running would otherwise be resumed from inside itself.
-    void imgF9Click();
-    void imgF4Click();
-    void imgStepClick();
-    void imgPauseClick();
-    void imgF2Click();
-    // F9 and F8 while the 3D page is active and the Script sheet exists: run without pumping
-    // messages, and one step.
-    void run3DPageKey();
-    void step3DPageKey();
-    // `popScript`, the popup menu of `Memo`, opened at a point of Memo's viewport: remembers the row
-    // under it, on which its items act.
-    void popScriptPopup(const QPoint& pos);
-    int popupRow() const { return popupRow_; }
-    void mnuF5Click();
-    void mnuF4Click();
-    void mnuF6Click();
-    // Replaceable for tests: the save dialogs of "Save to file ..." and "Compress to Pak ..."
-    // (initial folder and proposed file name, both native; an empty answer cancels).
-    std::function<QString(const QString& folder, const QString& proposed)> chooseScriptFile;
-    std::function<QString(const QString& folder, const QString& proposed)> choosePakFile;
+    // The script object the Script sheet shows, whose 3D object the 3D sheet shows.
+    TScriptObj& scriptObj() const;
+    // After "Compress to Pak" merged the archive back: the node selected again without a new
+    // dispatch (which would read the script back from the disk), its Info and its icon shown.
+    void reselectAfterReload(const TreeNode* node, const std::string& scriptPath);
 
     // Dragging out of the tree and dropping onto it. The mouse handlers return true when a drag ran.
     void tvDirMouseDown(const QPoint& pos);
@@ -189,17 +146,6 @@ public:
     QWidget* tbWav = nullptr;
     QWidget* pnlNavigate = nullptr;
     TInfoSheet* infoSheet = nullptr;
-    TScriptListBox* Memo = nullptr;
-    TScriptToolPanel* pnlScriptTools = nullptr;
-    QTimer* timerBlink = nullptr;
-    QMenu* popScript = nullptr;
-    QAction* mnuF5 = nullptr;
-    QAction* mnuF4 = nullptr;
-    QAction* mnuF6 = nullptr;
-    // The window's F9 and F8 on the 3D page; enabled only while that page is active and the
-    // Script sheet exists, so that the keys stay the editor's on the Script sheet.
-    QAction* actRun3D = nullptr;
-    QAction* actStep3D = nullptr;
     TSoundView* soundView = nullptr;
     TMediaPlayerControl* mpWav = nullptr;
     TNavigatePanel* navigatePanel = nullptr; // the same widget as pnlNavigate
@@ -210,6 +156,7 @@ public:
 
     // The sheets.
     TImageSheet* imageSheet = nullptr;
+    TScriptSheet* scriptSheet = nullptr;
     T3DSheet* sheet3D = nullptr;
 
     // Routing between the sheets.
@@ -241,13 +188,6 @@ private:
     void beforeCatalogueChange();
     void saveTreeState();
     void restoreTreeState();
-    void buildScriptSheet();
-    // The script part of the dispatch: loads the entry into the script object and fills `Memo`.
-    bool showScript(TreeNode* node);
-    void afterScriptEdit();
-    // A run in progress ends before its next line and runs no further event.
-    void endScriptRun();
-    void restoreScriptView(const TreeNode* node, int topIndex, int itemIndex);
 
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<CatalogueTreeModel> treeModel_;
@@ -271,12 +211,6 @@ private:
     std::string dragFile_;
     bool dragging_ = false;
 
-    std::unique_ptr<TScriptObj> script_;
-    std::unique_ptr<IScriptClipboard> clipboard_;
-    std::unique_ptr<TScriptDebugView> debugView_; // outlives the debugger, which reports to it
-    std::unique_ptr<ScriptDebugger> debugger_;
-    int popupRow_ = -1;
-    DebuggerPage shownPage_ = DebuggerPage::Other; // the page the debugger last heard of
 };
 
 // Text for the message that lists the archives a load could not read, one line per archive.

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "app/info_sheet.h"
 #include "app/main_window.h"
 #include "app/memo_widget.h"
+#include "app/script_sheet.h"
 #include "app/sound_view.h"
 #include "app/teleport_menu.h"
 #include "app/view3d_sheet.h"
@@ -84,7 +86,7 @@ void TfntDodAri::buildViews() {
 
     imageSheet = new TImageSheet(tbBitmap, this);
 
-    buildScriptSheet();
+    scriptSheet = new TScriptSheet(*this, tbScript);
     sheet3D = new T3DSheet(*this, tb3D);
     sheet3D->fillAnimationBox();
     connect(Splitter1, &QSplitter::splitterMoved, sheet3D, [this] { sheet3D->Splitter1Moved(); });
@@ -175,7 +177,7 @@ void TfntDodAri::beforeCatalogueChange() {
     soundView->release();
     clearAll();
     imageSheet->clear();
-    Memo->setRowCount(0);
+    scriptSheet->clearRows();
     infoSheet->showNode(*catalogue_, nullptr);
 }
 
@@ -214,13 +216,13 @@ void TfntDodAri::reportEntryError(const TreeNode* node, const std::exception& e)
 void TfntDodAri::tvDirChange(TreeNode* node) {
     // A run in progress (this selection came while it let messages through) stops here rather
     // than going on with its queued events in whatever is loaded next.
-    endScriptRun();
+    scriptSheet->endScriptRun();
     // The previous view lets go of what it holds.
     soundView->release();
     sheet3D->release3DObject();
     if (recording_)
         clearAll(); // a selection made by the user starts a new history
-    Memo->setRowCount(0);
+    scriptSheet->clearRows();
     imageSheet->clear();
 
     QWidget* const remembered = nbView->currentWidget();
@@ -251,7 +253,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
         }
         break;
     case ViewKind::Script:
-        if (!this->showScript(node))
+        if (!scriptSheet->showScript(node))
             break;
         showScript = true;
         page = tbScript;
@@ -305,15 +307,34 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
 
 void TfntDodAri::nbViewChange() {
     QWidget* const current = nbView->currentWidget();
-    const DebuggerPage to = current == tbScript ? DebuggerPage::Script
-                            : current == tb3D   ? DebuggerPage::ThreeD
-                                                : DebuggerPage::Other;
-    const DebuggerPage from = shownPage_;
-    shownPage_ = to;
     sheet3D->pageChanged(current == tb3D);
-    // Hint, caret blink, animation box and frame-rate display.
-    debugger_->pageChanged(from, to);
-    update3DPageKeys();
+    scriptSheet->pageChanged(current);
+}
+
+void TfntDodAri::update3DPageKeys() {
+    scriptSheet->update3DPageKeys();
+}
+
+TScriptObj& TfntDodAri::scriptObj() const {
+    return scriptSheet->scriptObj();
+}
+
+void TfntDodAri::reselectAfterReload(const TreeNode* node, const std::string& scriptPath) {
+    const QModelIndex index = treeModel_->indexOf(node);
+    {
+        const QSignalBlocker quiet(tvDir->selectionModel());
+        tvDir->setCurrentIndex(index);
+    }
+    tvDir->scrollTo(index);
+    tvDir->viewport()->update();
+    infoSheet->showNode(*catalogue_, node);
+    if (const std::string icon = scriptIconPath(scriptPath); !icon.empty() && catalogue_->TreeHasPath(icon)) {
+        try {
+            imageSheet->showBitmap(LoadBmpEntry(*catalogue_, catalogue_->FindTreeNode(icon)));
+        } catch (const std::exception&) {
+            imageSheet->clear(); // the dispatch told about it already
+        }
+    }
 }
 
 // ---- tree commands ----------------------------------------------------------------------------
@@ -420,27 +441,14 @@ void TfntDodAri::mnuDeleteUserFileClick() {
 
 // ---- history ----------------------------------------------------------------------------------
 
-int TfntDodAri::memoItemIndex() const {
-    return Memo->itemIndex();
-}
-
-int TfntDodAri::memoTopIndex() const {
-    return Memo->topIndex();
-}
-
-void TfntDodAri::setMemoPosition(int topIndex, int itemIndex) {
-    Memo->setItemIndex(itemIndex);
-    Memo->setTopIndex(topIndex);
-}
-
 TPredInfo TfntDodAri::currentStep() const {
     TPredInfo info;
     info.node = selectedNode();
     info.sheet = nbView->currentWidget();
     if (info.sheet == tbScript) {
         info.kind = 1;
-        info.itemIndex = memoItemIndex();
-        info.topIndex = memoTopIndex();
+        info.itemIndex = scriptSheet->memoItemIndex();
+        info.topIndex = scriptSheet->memoTopIndex();
     }
     return info;
 }
@@ -484,15 +492,13 @@ void TfntDodAri::goTo(const TPredInfo& record) {
     if (record.sheet && sheetVisible(record.sheet)) {
         nbView->setCurrentWidget(record.sheet);
         if (record.kind == 1) {
-            setMemoPosition(record.topIndex, record.itemIndex);
-            refreshDebuggerButtons();
-            Memo->viewport()->update();
+            scriptSheet->restorePosition(record.topIndex, record.itemIndex);
         }
     }
 }
 
 void TfntDodAri::imgPred_OnClick() {
-    Memo->resetSelectionState();
+    scriptSheet->resetSelectionState();
     const std::optional<TPredInfo> record = history_.takeBack();
     if (!record)
         return;
@@ -504,7 +510,7 @@ void TfntDodAri::imgPred_OnClick() {
 }
 
 void TfntDodAri::imgNext_OnClick() {
-    Memo->resetSelectionState();
+    scriptSheet->resetSelectionState();
     const std::optional<TPredInfo> record = history_.takeForward();
     if (!record)
         return;

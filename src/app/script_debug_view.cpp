@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/memo_widget.h"
+#include "app/script_sheet.h"
 #include "app/script_tool_panel.h"
 #include "app/view3d_sheet.h"
 #include "platform/cp1252.h"
@@ -20,7 +21,7 @@ void TScriptDebugView::processPendingMessages() {
 }
 
 void TScriptDebugView::repaintList() {
-    w_.Memo->viewport()->update();
+    sheet_.Memo->viewport()->update();
 }
 
 void TScriptDebugView::animationAdded(const std::string&) {
@@ -36,7 +37,7 @@ void TScriptDebugView::reportProblem(const std::string& message) {
 }
 
 void TScriptDebugView::showToolbar(const DebuggerToolbar& t) {
-    TScriptToolPanel& p = *w_.pnlScriptTools;
+    TScriptToolPanel& p = *sheet_.pnlScriptTools;
     using T = DebuggerToolbar;
     p.showPicture(p.imgF9, t.run == T::Run::Running ? QStringLiteral("imgF92") : QStringLiteral("imgF91"));
     p.showPicture(p.imgPause, t.pause == T::Pause::Running   ? QStringLiteral("imgPause1")
@@ -57,11 +58,11 @@ void TScriptDebugView::showToolbar(const DebuggerToolbar& t) {
 }
 
 bool TScriptDebugView::scriptPageActive() const {
-    return w_.nbView->currentWidget() == w_.tbScript;
+    return w_.nbView->currentWidget() == sheet_.tbScript;
 }
 
 void TScriptDebugView::activateScriptPage() {
-    w_.nbView->setCurrentWidget(w_.tbScript);
+    w_.nbView->setCurrentWidget(sheet_.tbScript);
 }
 
 void TScriptDebugView::clearNavigationHistory() {
@@ -81,9 +82,9 @@ void TScriptDebugView::closeHoverPreview() {
 
 void TScriptDebugView::setCaretBlinking(bool on) {
     if (on)
-        w_.timerBlink->start();
+        sheet_.timerBlink->start();
     else
-        w_.timerBlink->stop();
+        sheet_.timerBlink->stop();
 }
 
 void TScriptDebugView::fillAnimationList(const std::vector<std::string>&) {

@@ -21,6 +21,7 @@
 
 #include "app/catalogue_tree_model.h"
 #include "app/main_window.h"
+#include "app/script_sheet.h"
 #include "app/memo_widget.h"
 #include "app/script_tool_panel.h"
 #include "app/wait_splash.h"
@@ -124,8 +125,8 @@ protected:
 
     std::string path(const char* name) const { return QFile::encodeName(game_.filePath(name)).toStdString(); }
     Catalogue& cat() { return w_->catalogue(); }
-    TScriptListBox& memo() { return *w_->Memo; }
-    TScriptToolPanel& tools() { return *w_->pnlScriptTools; }
+    TScriptListBox& memo() { return *w_->scriptSheet->Memo; }
+    TScriptToolPanel& tools() { return *w_->scriptSheet->pnlScriptTools; }
     void select(const std::string& p) {
         TreeNode* n = cat().FindTreeNode(p);
         ASSERT_NE(n, nullptr) << p;
@@ -195,7 +196,7 @@ TEST_F(ScriptSheet, AScriptWithoutClassShowsTheNoInheritancePicture) {
     select(kHuman);
     EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgHeritage), QStringLiteral("imgHeritage3"));
     EXPECT_FALSE(tools().imgHeritage->isEnabled());
-    w_->imgHeritageClick(); // does nothing
+    w_->scriptSheet->imgHeritageClick(); // does nothing
     EXPECT_EQ(w_->scriptObj().displayMode, DisplayNoInherited);
     EXPECT_EQ(memo().rowCount(), 4);
     // Back to a script with a class: its inherited lines start hidden again.
@@ -217,31 +218,31 @@ TEST_F(ScriptSheet, AScriptThatCannotBeReadIsReportedByNameAndShowsNoScript) {
 
 TEST_F(ScriptSheet, AClickMakesARowCurrentAndTheCaretBlinksOnlyOnTheScriptPage) {
     select("GRAPH\\long\\long.asl");
-    EXPECT_TRUE(w_->timerBlink->isActive());
-    EXPECT_EQ(w_->timerBlink->interval(), 750);
+    EXPECT_TRUE(w_->scriptSheet->timerBlink->isActive());
+    EXPECT_EQ(w_->scriptSheet->timerBlink->interval(), 750);
     QTest::mouseClick(memo().viewport(), Qt::LeftButton, {}, QPoint(60, 3 * 16 + 8));
     EXPECT_EQ(memo().itemIndex(), 3);
     QTest::mouseClick(memo().viewport(), Qt::LeftButton, {}, QPoint(60, 5));
     EXPECT_EQ(memo().itemIndex(), 0);
 
     const bool phase = memo().editor().caretPhase;
-    w_->timerBlinkTimer();
+    w_->scriptSheet->timerBlinkTimer();
     EXPECT_NE(memo().editor().caretPhase, phase);
     w_->nbView->setCurrentWidget(w_->tbDef);
-    EXPECT_FALSE(w_->timerBlink->isActive());
-    w_->timerBlinkTimer(); // another page: nothing blinks
+    EXPECT_FALSE(w_->scriptSheet->timerBlink->isActive());
+    w_->scriptSheet->timerBlinkTimer(); // another page: nothing blinks
     EXPECT_NE(memo().editor().caretPhase, phase);
     w_->nbView->setCurrentWidget(w_->tbScript);
-    EXPECT_TRUE(w_->timerBlink->isActive());
+    EXPECT_TRUE(w_->scriptSheet->timerBlink->isActive());
 }
 
 TEST_F(ScriptSheet, TheHistoryReturnsToTheScriptRowAndScrollPosition) {
     select("GRAPH\\long\\long.asl");
-    w_->setMemoPosition(100, 110);
+    w_->scriptSheet->setMemoPosition(100, 110);
     ASSERT_EQ(memo().topIndex(), 100);
     ASSERT_EQ(memo().itemIndex(), 110);
     w_->pushBack();
-    w_->setMemoPosition(0, 2);
+    w_->scriptSheet->setMemoPosition(0, 2);
     w_->imgPred_OnClick();
     EXPECT_EQ(memo().topIndex(), 100);
     EXPECT_EQ(memo().itemIndex(), 110);
@@ -313,7 +314,7 @@ TEST_F(ScriptSheet, SaveToFileWritesTheOwnLinesWithCrLf) {
     QString askedFolder, askedName;
     const QString target = game_.filePath("saved/guard.asl");
     ASSERT_TRUE(QDir().mkpath(game_.filePath("saved")));
-    w_->chooseScriptFile = [&](const QString& folder, const QString& proposed) {
+    w_->scriptSheet->chooseScriptFile = [&](const QString& folder, const QString& proposed) {
         askedFolder = folder;
         askedName = proposed;
         EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgSave), QStringLiteral("imgSave2"));
@@ -333,11 +334,11 @@ TEST_F(ScriptSheet, SaveToFileWritesTheOwnLinesWithCrLf) {
 
     // Cancelling writes nothing; a file that cannot be written is reported by name.
     ASSERT_TRUE(QFile::remove(target));
-    w_->chooseScriptFile = [](const QString&, const QString&) { return QString(); };
+    w_->scriptSheet->chooseScriptFile = [](const QString&, const QString&) { return QString(); };
     click(tools().imgSave);
     EXPECT_FALSE(QFile::exists(target));
     const QString unwritable = game_.filePath("no/such/folder/x.asl");
-    w_->chooseScriptFile = [&](const QString&, const QString&) { return unwritable; };
+    w_->scriptSheet->chooseScriptFile = [&](const QString&, const QString&) { return unwritable; };
     click(tools().imgSave);
     ASSERT_EQ(w_->errors.size(), 1);
     EXPECT_TRUE(w_->errors[0].contains(unwritable)) << w_->errors[0].toStdString();
@@ -356,7 +357,7 @@ TEST_F(ScriptSheet, CompressToPakStoresTheScriptInItsArchiveAndKeepsTheView) {
     memo().setItemIndex(2);
 
     QString askedFolder, askedName;
-    w_->choosePakFile = [&](const QString& folder, const QString& proposed) {
+    w_->scriptSheet->choosePakFile = [&](const QString& folder, const QString& proposed) {
         askedFolder = folder;
         askedName = proposed;
         return QDir(folder).filePath(proposed);
@@ -384,7 +385,7 @@ TEST_F(ScriptSheet, CompressToPakStoresTheScriptInItsArchiveAndKeepsTheView) {
     EXPECT_EQ(rowsShown(), edited);
 
     // Into a new archive: created, and the tree's entry now reads from it.
-    w_->choosePakFile = [&](const QString& folder, const QString&) { return QDir(folder).filePath("patch.pak"); };
+    w_->scriptSheet->choosePakFile = [&](const QString& folder, const QString&) { return QDir(folder).filePath("patch.pak"); };
     click(tools().imgPak);
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
     ASSERT_TRUE(QFile::exists(game_.filePath("patch.pak")));
@@ -424,7 +425,7 @@ TEST_F(ScriptSheet, CompressToPakKeepsTheTreesOpenFoldersSelectionAndScrollPosit
     const auto before = openFolders();
     ASSERT_TRUE(std::count_if(before.begin(), before.end(), [](const auto& f) { return !f.second; }) > 0);
 
-    w_->choosePakFile = [&](const QString& folder, const QString& proposed) { return QDir(folder).filePath(proposed); };
+    w_->scriptSheet->choosePakFile = [&](const QString& folder, const QString& proposed) { return QDir(folder).filePath(proposed); };
     click(tools().imgPak);
     ASSERT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
     QCoreApplication::processEvents();
@@ -439,7 +440,7 @@ TEST_F(ScriptSheet, CompressToPakIntoADamagedArchiveIsReportedByName) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write(QByteArray("\xff\xff\xff\x7f garbage", 12));
     bad.close();
-    w_->choosePakFile = [&](const QString& folder, const QString&) { return QDir(folder).filePath("bad.pak"); };
+    w_->scriptSheet->choosePakFile = [&](const QString& folder, const QString&) { return QDir(folder).filePath("bad.pak"); };
     click(tools().imgPak);
     ASSERT_EQ(w_->errors.size(), 1);
     EXPECT_EQ(w_->shownUnderASplash, 0) << "the splash closes before the message shows";

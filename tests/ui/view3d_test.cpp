@@ -29,6 +29,7 @@
 #include "app/camera_mouse.h"
 #include "app/gl_panel.h"
 #include "app/main_window.h"
+#include "app/script_sheet.h"
 #include "app/view3d_sheet.h"
 #include "app/navigation_history.h"
 #include "app/script_tool_panel.h"
@@ -335,7 +336,7 @@ TEST_F(View3D, TheHistoryArrowsLeaveEveryToolBarButtonFreeAtEveryWidth) {
     const int height = w_->height();
     for (QWidget* page : {w_->tb3D, w_->tbScript}) {
         w_->nbView->setCurrentWidget(page);
-        QWidget* bar = page == w_->tb3D ? static_cast<QWidget*>(w_->sheet3D->pnlZap) : w_->pnlScriptTools;
+        QWidget* bar = page == w_->tb3D ? static_cast<QWidget*>(w_->sheet3D->pnlZap) : w_->scriptSheet->pnlScriptTools;
         for (int width = 200; width <= 1280; width += 45) {
             SCOPED_TRACE(page->objectName().toStdString() + " at " + std::to_string(width));
             w_->resize(width, height); // held at the window's minimum when smaller

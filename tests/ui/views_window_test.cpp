@@ -31,6 +31,7 @@
 #include "app/image_view.h"
 #include "app/info_sheet.h"
 #include "app/main_window.h"
+#include "app/script_sheet.h"
 #include "app/view3d_sheet.h"
 #include "app/sound_view.h"
 #include "app/tree_icons.h"
@@ -315,9 +316,9 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     showWindow();
     select(kLongScript);
     ASSERT_EQ(w_->nbView->currentWidget(), w_->tbScript);
-    w_->setMemoPosition(120, 130);
-    ASSERT_EQ(w_->memoTopIndex(), 120);
-    ASSERT_EQ(w_->memoItemIndex(), 130);
+    w_->scriptSheet->setMemoPosition(120, 130);
+    ASSERT_EQ(w_->scriptSheet->memoTopIndex(), 120);
+    ASSERT_EQ(w_->scriptSheet->memoItemIndex(), 130);
     EXPECT_TRUE(w_->pnlNavigate->isHidden());
 
     // Teleport to the other goblin: the step is remembered, and the history survives the jump.
@@ -345,8 +346,8 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     QTest::mouseClick(w_->navigatePanel->imgPred_On, Qt::LeftButton);
     EXPECT_EQ(w_->selectedNode(), node(kLongScript));
     EXPECT_EQ(w_->nbView->currentWidget(), w_->tbScript);
-    EXPECT_EQ(w_->memoTopIndex(), 120);
-    EXPECT_EQ(w_->memoItemIndex(), 130);
+    EXPECT_EQ(w_->scriptSheet->memoTopIndex(), 120);
+    EXPECT_EQ(w_->scriptSheet->memoItemIndex(), 130);
     EXPECT_TRUE(w_->history().back().empty());
     EXPECT_EQ(w_->history().forward().size(), 1u);
     EXPECT_TRUE(w_->navigatePanel->imgPred_Off->isVisible());
@@ -363,8 +364,8 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     // Back again restores the line once more.
     w_->imgPred_OnClick();
     EXPECT_EQ(w_->selectedNode(), node(kLongScript));
-    EXPECT_EQ(w_->memoTopIndex(), 120);
-    EXPECT_EQ(w_->memoItemIndex(), 130);
+    EXPECT_EQ(w_->scriptSheet->memoTopIndex(), 120);
+    EXPECT_EQ(w_->scriptSheet->memoItemIndex(), 130);
 
     // A click in the tree starts a new history.
     const QPoint p = rowCentre(kTextures + "door.bmp");
