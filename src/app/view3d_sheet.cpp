@@ -25,6 +25,7 @@
 #include "app/view3d_sheet.h"
 #include "app/textures_popup.h"
 #include "app/view3d_controls.h"
+#include "app/view3d_input_filter.h"
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
 #include "platform/cp1252.h"
@@ -42,7 +43,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("DodAri Viewer");
 const QString kAddAnimation = QString::fromUtf8("Add animation\u2026");
-constexpr int kWheelNotch = 120; // angle delta of one wheel notch, in eighths of a degree
 
 QString gameText(const std::string& s) {
     return QString::fromStdString(isValidUtf8(s) ? s : utf8FromCp1252(s));
@@ -57,13 +57,6 @@ std::uint32_t packedColour(const QColor& c) {
 // A message that names its entry once, first.
 std::string namingEntry(const std::string& path, const std::string& problem) {
     return problem.rfind(path, 0) == 0 ? problem : path + ": " + problem;
-}
-
-bool isWithin(const QObject* object, const QObject* ancestor) {
-    for (; object; object = object->parent())
-        if (object == ancestor)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -88,76 +81,6 @@ struct T3DSheetState {
     }
 };
 
-// Sees the mouse over the 3D panel and the tree, and every wheel turn over the window: the wheel
-// belongs to the camera while the 3D focus is set, wherever the pointer is.
-class T3DInputFilter : public QObject {
-public:
-    T3DInputFilter(TfntDodAri* window, T3DSheet* sheet, T3DSheetState* state)
-        : QObject(window), w_(window), sheet_(sheet), s_(state) {}
-
-    int wheelRemainder = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            return mouse(watched, static_cast<QMouseEvent*>(event));
-        case QEvent::Enter:
-            if (isWithin(watched, w_->tvDir))
-                leaveFocus();
-            return false;
-        case QEvent::Wheel:
-            return wheel(watched, static_cast<QWheelEvent*>(event));
-        default:
-            return false;
-        }
-    }
-
-private:
-    bool mouse(QObject* watched, QMouseEvent* e) {
-        if (watched == sheet_->pnlOgl) {
-            const QPoint p = e->position().toPoint();
-            if (e->type() == QEvent::MouseMove) {
-                TMouseShift shift;
-                shift.ctrl = e->modifiers().testFlag(Qt::ControlModifier);
-                shift.left = e->buttons().testFlag(Qt::LeftButton);
-                shift.right = e->buttons().testFlag(Qt::RightButton);
-                shift.middle = e->buttons().testFlag(Qt::MiddleButton);
-                sheet_->pnlOglMouseMove(shift, p.x(), p.y());
-            } else {
-                sheet_->pnlOglMouseDown(p.x(), p.y());
-            }
-        } else if (isWithin(watched, w_->tvDir)) {
-            leaveFocus();
-        }
-        return false;
-    }
-
-    bool wheel(QObject* watched, QWheelEvent* e) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != w_ || !sheet_->focus3D())
-            return false;
-        wheelRemainder += e->angleDelta().y();
-        while (wheelRemainder >= kWheelNotch) {
-            wheelRemainder -= kWheelNotch;
-            sheet_->FormMouseWheel(true);
-        }
-        while (wheelRemainder <= -kWheelNotch) {
-            wheelRemainder += kWheelNotch;
-            sheet_->FormMouseWheel(false);
-        }
-        e->accept();
-        return true;
-    }
-
-    void leaveFocus() { s_->focus = false; }
-
-    TfntDodAri* w_;
-    T3DSheet* sheet_;
-    T3DSheetState* s_;
-};
 
 
 // ---- building the page ---------------------------------------------------------------------------
@@ -219,7 +142,7 @@ T3DSheet::T3DSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), tb3D(pag
         return active() && o.loaded && o.animating && (!o.paused || o.stepRequested);
     };
 
-    s.input = new T3DInputFilter(&w_, this, &s);
+    s.input = new T3DInputFilter(&w_, w_.tvDir, this);
     pnlOgl->installEventFilter(s.input);
     w_.tvDir->installEventFilter(s.input);
     w_.tvDir->viewport()->installEventFilter(s.input);
@@ -257,6 +180,10 @@ T3DObject& T3DSheet::shownObject() const {
 
 bool T3DSheet::focus3D() const {
     return s_->focus;
+}
+
+void T3DSheet::leaveFocus3D() {
+    s_->focus = false;
 }
 
 void T3DSheet::request3DFrame() {

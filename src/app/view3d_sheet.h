@@ -41,6 +41,7 @@ public:
     // Set by the mouse over the 3D panel and by switching to the 3D page; cleared by the mouse over
     // the tree and by switching to another page. The wheel moves the camera only while it is set.
     bool focus3D() const;
+    void leaveFocus3D();
 
     // ---- what the frame asks of the sheet ----
     // The FTL part of the dispatch; true when an object was loaded.
