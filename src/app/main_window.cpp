@@ -194,47 +194,6 @@ void TfntDodAri::buildLayout() {
 bool TfntDodAri::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pnlRight && event->type() == QEvent::Resize)
         placeNavigationPanel();
-    if (watched == tvDir->viewport()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::LeftButton)
-                tvDirMouseDown(e->position().toPoint());
-            break;
-        }
-        case QEvent::MouseMove: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (tvDirMouseMove(e->buttons(), e->position().toPoint()))
-                return true;
-            break;
-        }
-        case QEvent::DragEnter: {
-            auto* e = static_cast<QDragEnterEvent*>(event);
-            if (e->mimeData() && e->mimeData()->hasUrls())
-                e->acceptProposedAction();
-            else
-                e->ignore();
-            return true;
-        }
-        case QEvent::DragMove:
-        case QEvent::Drop: {
-            // A move only asks for the effect; a drop also carries it out.
-            auto* e = static_cast<QDropEvent*>(event);
-            const QPoint at = e->position().toPoint();
-            const Qt::DropAction effect =
-                event->type() == QEvent::Drop ? ImportFileDrop(at) : importDropEffect(at);
-            if (effect == Qt::IgnoreAction) {
-                e->ignore();
-            } else {
-                e->setDropAction(effect);
-                e->accept();
-            }
-            return true;
-        }
-        default:
-            break;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 

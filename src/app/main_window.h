@@ -36,6 +36,7 @@ class EntryMimeData;
 class TImageSheet;
 class T3DSheet;
 class TScriptSheet;
+class TTreeDragDrop;
 class TInfoSheet;
 class TMediaPlayerControl;
 class TSoundView;
@@ -112,17 +113,9 @@ public:
     // dispatch (which would read the script back from the disk), its Info and its icon shown.
     void reselectAfterReload(const TreeNode* node, const std::string& scriptPath);
 
-    // Dragging out of the tree and dropping onto it. The mouse handlers return true when a drag ran.
-    void tvDirMouseDown(const QPoint& pos);
-    bool tvDirMouseMove(Qt::MouseButtons buttons, const QPoint& pos);
-    bool dragging() const { return dragging_; }
-    Qt::DropAction importDropEffect(const QPoint& pos) const;
-    Qt::DropAction ImportFileDrop(const QPoint& pos);
-
-    // Replaceable for tests: opening a file with the desktop's program; running the drag loop (takes
-    // the data, returns the target's answer); choosing the folder of "Extract All data".
+    // Replaceable for tests: opening a file with the desktop's program; choosing the folder of
+    // "Extract All data".
     std::function<bool(const std::string& nativeFile)> openWithDesktop;
-    std::function<Qt::DropAction(EntryMimeData* data)> runDrag;
     std::function<QString()> chooseExtractFolder;
     // Replaceable for tests: the folder dialog of the start-up and of "Open game folder…".
     std::function<QString()> chooseGameFolder;
@@ -153,6 +146,7 @@ public:
     QAction* mnuDeleteUserFile = nullptr;
     QAction* mnuExtractAll = nullptr;
     QMenu* mnuTeleport = nullptr;
+    TTreeDragDrop* treeDragDrop = nullptr; // dragging entries out of the tree, files onto it
 
     // The sheets.
     TImageSheet* imageSheet = nullptr;
@@ -205,11 +199,6 @@ private:
 
     NavigationHistory history_;
     bool recording_ = true;
-
-    QPoint dragStart_;
-    TreeNode* dragNode_ = nullptr;
-    std::string dragFile_;
-    bool dragging_ = false;
 
 };
 

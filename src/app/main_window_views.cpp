@@ -22,6 +22,7 @@
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
 #include "app/drag_export.h"
+#include "app/tree_drag_drop.h"
 #include "app/image_sheet.h"
 #include "app/info_sheet.h"
 #include "app/main_window.h"
@@ -100,11 +101,6 @@ void TfntDodAri::buildViews() {
     connect(mnuExtractAll, &QAction::triggered, this, [this] { mnuExtractAllClick(); });
 
     openWithDesktop = [](const std::string& file) { return dodari::openWithDesktop(file); };
-    runDrag = [this](EntryMimeData* data) {
-        auto* drag = new QDrag(tvDir); // the drag manager deletes it, and the data with it
-        drag->setMimeData(data);
-        return drag->exec(Qt::MoveAction);
-    };
 }
 
 void TfntDodAri::wireTree() {
@@ -131,7 +127,7 @@ void TfntDodAri::wireTree() {
     tvDir->setAcceptDrops(true);
     tvDir->setDragEnabled(false); // drags out of the tree are started here, not by the view
     tvDir->viewport()->setAcceptDrops(true);
-    tvDir->viewport()->installEventFilter(this);
+    treeDragDrop = new TTreeDragDrop(*this);
 }
 
 void TfntDodAri::saveTreeState() {
@@ -425,61 +421,6 @@ void TfntDodAri::mnuDeleteUserFileClick() {
     // history stays as it was.
     RecordingOff off(recording_);
     tvDirChange(node);
-}
-
-// ---- drag and drop ----------------------------------------------------------------------------
-
-void TfntDodAri::tvDirMouseDown(const QPoint& pos) {
-    dragStart_ = pos;
-    dragNode_ = nullptr;
-}
-
-bool TfntDodAri::tvDirMouseMove(Qt::MouseButtons buttons, const QPoint& pos) {
-    if (dragging_ || !(buttons & Qt::LeftButton) || !shouldStartDrag(dragStart_, pos))
-        return false;
-    TreeNode* node = selectedNode();
-    if (!node || !node->isEntry() || !runDrag)
-        return false;
-    try {
-        dragFile_ = dragTempFilePath(*node);
-    } catch (const std::exception& e) {
-        reportEntryError(node, e);
-        return false;
-    }
-    dragNode_ = node;
-    auto* data = new EntryMimeData(*catalogue_, node, dragFile_);
-    QPointer<EntryMimeData> watch(data);
-    {
-        struct DraggingFlag {
-            bool& flag;
-            ~DraggingFlag() { flag = false; }
-        } flag{dragging_};
-        dragging_ = true;
-        runDrag(data);
-    }
-    std::string failure;
-    if (watch)
-        failure = watch->error();
-    // The target moved the file away, copied it, or nothing was dropped: nothing stays behind.
-    removeDragLeftover(dragFile_);
-    dragNode_ = nullptr;
-    if (!failure.empty())
-        reportEntryError(node, std::runtime_error(failure));
-    return true;
-}
-
-Qt::DropAction TfntDodAri::importDropEffect(const QPoint& pos) const {
-    return tvDir->indexAt(pos).isValid() ? Qt::CopyAction : Qt::IgnoreAction;
-}
-
-Qt::DropAction TfntDodAri::ImportFileDrop(const QPoint& pos) {
-    const TreeNode* node = CatalogueTreeModel::nodeOf(tvDir->indexAt(pos));
-    if (node && node->isEntry())
-        node = node->parent;
-    if (!node)
-        return Qt::IgnoreAction;
-    showMessage(QStringLiteral("Not implemented yet"));
-    return Qt::CopyAction;
 }
 
 } // namespace dodari

@@ -34,6 +34,7 @@
 #include "app/script_sheet.h"
 #include "app/view3d_sheet.h"
 #include "app/sound_view.h"
+#include "app/tree_drag_drop.h"
 #include "app/tree_icons.h"
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
@@ -685,9 +686,9 @@ TEST_F(WindowOnSampleGame, DragStartsBeyondNinePixelsAndLeavesNoFile) {
     bool flagDuringDrag = false;
     bool receiverAsks = false;
     QByteArray received;
-    w_->runDrag = [&](EntryMimeData* data) {
+    w_->treeDragDrop->runDrag = [&](EntryMimeData* data) {
         ++drags;
-        flagDuringDrag = w_->dragging();
+        flagDuringDrag = w_->treeDragDrop->dragging();
         Qt::DropAction answer = Qt::IgnoreAction;
         if (receiverAsks) {
             const QList<QUrl> urls = data->urls();
@@ -721,7 +722,7 @@ TEST_F(WindowOnSampleGame, DragStartsBeyondNinePixelsAndLeavesNoFile) {
     }
     QTest::mouseRelease(w_->tvDir->viewport(), Qt::LeftButton, {}, p + QPoint(10, 0));
     EXPECT_TRUE(flagDuringDrag);
-    EXPECT_FALSE(w_->dragging());
+    EXPECT_FALSE(w_->treeDragDrop->dragging());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(temp))) << "a cancelled drag leaves no file";
 
     // Upwards by 10 also starts one; this time the target takes the file, and no copy remains.
@@ -768,7 +769,7 @@ TEST_F(WindowOnSampleGame, FilesDroppedOnTheTreeAreRecognisedButNotImported) {
         const QPoint at = c.at();
         SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
         w_->messages.clear();
-        EXPECT_EQ(w_->importDropEffect(at), c.accepted ? Qt::CopyAction : Qt::IgnoreAction);
+        EXPECT_EQ(w_->treeDragDrop->importDropEffect(at), c.accepted ? Qt::CopyAction : Qt::IgnoreAction);
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w_->tvDir->viewport(), &enter);
         EXPECT_TRUE(enter.isAccepted()) << "files are welcome anywhere over the tree";
