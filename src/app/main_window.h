@@ -37,6 +37,7 @@ class TImageSheet;
 class T3DSheet;
 class TScriptSheet;
 class TTreeDragDrop;
+class TTreePopup;
 class TInfoSheet;
 class TMediaPlayerControl;
 class TSoundView;
@@ -85,14 +86,8 @@ public:
     // entry's extension, shows the sheets it fills and activates a page. Errors while reading or
     // decoding the entry are shown through showError and leave the views empty.
     void tvDirChange(TreeNode* node);
-    // Opens the selected entry with the desktop, extracting it to the game directory first when
-    // no loose copy exists there.
-    void tvDirDblClick();
-    // Prepares the tree's popup menu for the selected node.
-    void popoTVPopup();
-    void TeleportTo(QAction* item);
-    void mnuExtractAllClick();
-    void mnuDeleteUserFileClick();
+    // The entry shown again from scratch (its loose copy went), keeping the history.
+    void showAgain(TreeNode* node);
     // What the page control does when the active page changes.
     void nbViewChange();
 
@@ -113,10 +108,6 @@ public:
     // dispatch (which would read the script back from the disk), its Info and its icon shown.
     void reselectAfterReload(const TreeNode* node, const std::string& scriptPath);
 
-    // Replaceable for tests: opening a file with the desktop's program; choosing the folder of
-    // "Extract All data".
-    std::function<bool(const std::string& nativeFile)> openWithDesktop;
-    std::function<QString()> chooseExtractFolder;
     // Replaceable for tests: the folder dialog of the start-up and of "Open game folder…".
     std::function<QString()> chooseGameFolder;
     // "Open game folder…", shown with what was looked for when no archive could be read: asks for
@@ -142,10 +133,7 @@ public:
     TSoundView* soundView = nullptr;
     TMediaPlayerControl* mpWav = nullptr;
     TNavigatePanel* navigatePanel = nullptr; // the same widget as pnlNavigate
-    QMenu* popoTV = nullptr;
-    QAction* mnuDeleteUserFile = nullptr;
-    QAction* mnuExtractAll = nullptr;
-    QMenu* mnuTeleport = nullptr;
+    TTreePopup* treePopup = nullptr;       // the tree's popup and double-click
     TTreeDragDrop* treeDragDrop = nullptr; // dragging entries out of the tree, files onto it
 
     // The sheets.

@@ -23,6 +23,7 @@
 #include "app/catalogue_tree_model.h"
 #include "app/drag_export.h"
 #include "app/tree_drag_drop.h"
+#include "app/tree_popup.h"
 #include "app/image_sheet.h"
 #include "app/info_sheet.h"
 #include "app/main_window.h"
@@ -89,18 +90,7 @@ void TfntDodAri::buildViews() {
     connect(navigatePanel->imgNext_On, &ImageButton::clicked, this, [this] { imgNext_OnClick(); });
     connect(nbView, &QTabWidget::currentChanged, this, [this] { nbViewChange(); });
 
-    popoTV = new QMenu(this);
-    popoTV->setObjectName(QStringLiteral("popoTV"));
-    mnuDeleteUserFile = popoTV->addAction(QStringLiteral("Delete user file"));
-    mnuDeleteUserFile->setObjectName(QStringLiteral("mnuDeleteUserFile"));
-    mnuExtractAll = popoTV->addAction(QStringLiteral("Extract All data"));
-    mnuExtractAll->setObjectName(QStringLiteral("mnuExtractAll"));
-    mnuTeleport = popoTV->addMenu(QStringLiteral("Teleport to"));
-    mnuTeleport->setObjectName(QStringLiteral("mnuTeleport"));
-    connect(mnuDeleteUserFile, &QAction::triggered, this, [this] { mnuDeleteUserFileClick(); });
-    connect(mnuExtractAll, &QAction::triggered, this, [this] { mnuExtractAllClick(); });
-
-    openWithDesktop = [](const std::string& file) { return dodari::openWithDesktop(file); };
+    treePopup = new TTreePopup(*this);
 }
 
 void TfntDodAri::wireTree() {
@@ -108,7 +98,7 @@ void TfntDodAri::wireTree() {
             [this](const QModelIndex& current) { tvDirChange(CatalogueTreeModel::nodeOf(current)); });
     connect(tvDir, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         if (CatalogueTreeModel::nodeOf(index) == selectedNode())
-            tvDirDblClick();
+            treePopup->tvDirDblClick();
     });
     connect(tvDir, &QTreeView::expanded, this, [this](const QModelIndex& i) { treeModel_->setExpanded(i, true); });
     connect(tvDir, &QTreeView::collapsed, this, [this](const QModelIndex& i) { treeModel_->setExpanded(i, false); });
@@ -121,8 +111,8 @@ void TfntDodAri::wireTree() {
     connect(treeModel_.get(), &QAbstractItemModel::modelReset, this, [this] { restoreTreeState(); });
     tvDir->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tvDir, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        popoTVPopup();
-        popoTV->popup(tvDir->viewport()->mapToGlobal(pos));
+        treePopup->popoTVPopup();
+        treePopup->popoTV->popup(tvDir->viewport()->mapToGlobal(pos));
     });
     tvDir->setAcceptDrops(true);
     tvDir->setDragEnabled(false); // drags out of the tree are started here, not by the view
@@ -321,46 +311,6 @@ void TfntDodAri::reselectAfterReload(const TreeNode* node, const std::string& sc
     }
 }
 
-// ---- tree commands ----------------------------------------------------------------------------
-
-void TfntDodAri::tvDirDblClick() {
-    TreeNode* node = selectedNode();
-    if (!node || !node->isEntry())
-        return;
-    std::string file = looseFileFor(*catalogue_, node);
-    if (file.empty()) {
-        try {
-            file = resolveForWrite(catalogue_->gameDir(), Catalogue::GetNodePath(node));
-            ExtractEntryToFile(file, *catalogue_, node);
-        } catch (const std::exception& e) {
-            reportEntryError(node, e);
-            return;
-        }
-        // From now on the loose copy overrides the archive's entry.
-        treeModel_->refreshNode(node);
-        infoSheet->showNode(*catalogue_, node);
-    }
-    if (!openWithDesktop || !openWithDesktop(file))
-        showError(kTitle, QStringLiteral("No program could be started to open ") +
-                              QFile::decodeName(QByteArray::fromStdString(file)));
-}
-
-void TfntDodAri::popoTVPopup() {
-    const TreeNode* node = selectedNode();
-    mnuDeleteUserFile->setVisible(node && node->isEntry() && !looseFileFor(*catalogue_, node).empty());
-    fillTeleportMenu(*mnuTeleport, findTeleportTargets(*catalogue_), teleportItemsPerMenu(*mnuTeleport),
-                     [this](QAction* item) { TeleportTo(item); });
-}
-
-void TfntDodAri::TeleportTo(QAction* item) {
-    if (!item)
-        return;
-    const std::string path = teleportPathOf(*item);
-    if (!catalogue_->TreeHasPath(path))
-        return;
-    followToNode(catalogue_->FindNodeByPath(path));
-}
-
 void TfntDodAri::followToNode(const TreeNode* node) {
     if (!node)
         return;
@@ -369,56 +319,8 @@ void TfntDodAri::followToNode(const TreeNode* node) {
     selectNode(node);
 }
 
-void TfntDodAri::mnuExtractAllClick() {
-    const QString gameDir = QFile::decodeName(QByteArray::fromStdString(GameDir));
-    const QString folder = chooseExtractFolder
-                               ? chooseExtractFolder()
-                               : QFileDialog::getExistingDirectory(this, QStringLiteral("Extract where ?"), gameDir);
-    if (folder.isEmpty() || catalogue_->roots().empty())
-        return;
-    std::vector<const TreeNode*> roots;
-    std::size_t entries = 0;
-    for (const auto& root : catalogue_->roots()) {
-        roots.push_back(root.get());
-        entries += root->isEntry() ? 1 : entriesBelow(*root);
-    }
-    // The folder proposed is the game's own: there every file written becomes a user file that
-    // overrides its archive's entry from then on. That is asked for, not done on a single Enter.
-    const QFileInfo chosen(folder);
-    const QFileInfo game(gameDir);
-    if (!gameDir.isEmpty() && chosen.exists() && game.exists() && chosen.canonicalFilePath() == game.canonicalFilePath() &&
-        !askConfirmation(QStringLiteral("%L1 files will be written into the game folder and will override the "
-                                        "archives' entries. Continue?")
-                             .arg(entries)))
-        return;
-    ExtractReport report;
-    {
-        TfntWait splash;
-        splash.showIfHidden();
-        splash.processEvents();
-        report = extractAll(*catalogue_, roots, QFile::encodeName(folder).toStdString(), {}, &splash);
-    }
-    const std::string errors = report.errorText();
-    if (!errors.empty())
-        showError(kTitle, errorText(errors.c_str()).remove(QLatin1Char('\r')).trimmed());
-}
 
-void TfntDodAri::mnuDeleteUserFileClick() {
-    TreeNode* node = selectedNode();
-    if (!node || !node->isEntry())
-        return;
-    const std::string file = looseFileFor(*catalogue_, node);
-    if (file.empty())
-        return;
-    try {
-        moveToTrash(file);
-    } catch (const std::exception& e) {
-        reportEntryError(node, e);
-        return;
-    }
-    treeModel_->refreshNode(node);
-    // The archive's bytes show now (or only the Info sheet, for a file no archive holds); the
-    // history stays as it was.
+void TfntDodAri::showAgain(TreeNode* node) {
     RecordingOff off(recording_);
     tvDirChange(node);
 }

@@ -36,6 +36,7 @@
 #include "app/sound_view.h"
 #include "app/tree_drag_drop.h"
 #include "app/tree_icons.h"
+#include "app/tree_popup.h"
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
 #include "archive/image_entries.h"
@@ -59,7 +60,7 @@ public:
     QStringList messages;
     std::vector<std::string> opened;
     ViewsWindow() {
-        openWithDesktop = [this](const std::string& f) {
+        treePopup->openWithDesktop = [this](const std::string& f) {
             opened.push_back(f);
             return true;
         };
@@ -323,9 +324,9 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     EXPECT_TRUE(w_->pnlNavigate->isHidden());
 
     // Teleport to the other goblin: the step is remembered, and the history survives the jump.
-    w_->popoTVPopup();
+    w_->treePopup->popoTVPopup();
     QAction* target = nullptr;
-    for (QAction* group : w_->mnuTeleport->actions())
+    for (QAction* group : w_->treePopup->mnuTeleport->actions())
         if (group->menu())
             for (QAction* item : group->menu()->actions())
                 if (item->text() == QStringLiteral("goblin_0001"))
@@ -385,7 +386,7 @@ TEST_F(WindowOnSampleGame, TeleportToAScriptNoLongerThereDoesNothing) {
     select(kTextures + "door.bmp");
     QAction item(QStringLiteral("ghost"));
     item.setData(QByteArray("GRAPH\\obj3d\\interactive\\NPC\\ghost\\ghost_0001\\ghost.asl"));
-    w_->TeleportTo(&item);
+    w_->treePopup->TeleportTo(&item);
     EXPECT_EQ(w_->selectedNode(), node(kTextures + "door.bmp"));
     EXPECT_TRUE(w_->history().back().empty());
 }
@@ -414,7 +415,7 @@ TEST_F(WindowOnSampleGame, DoubleClickLeavesALooseCopyAndOpensIt) {
 
     // The loose copy is opened as it is, not written again.
     writeFile(QString::fromStdString(*loose), QByteArray("edited by the user"));
-    w_->tvDirDblClick();
+    w_->treePopup->tvDirDblClick();
     ASSERT_EQ(w_->opened.size(), 2u);
     QFile again(QString::fromStdString(*loose));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
@@ -422,7 +423,7 @@ TEST_F(WindowOnSampleGame, DoubleClickLeavesALooseCopyAndOpensIt) {
 
     // A folder opens nothing.
     select("GRAPH");
-    w_->tvDirDblClick();
+    w_->treePopup->tvDirDblClick();
     EXPECT_EQ(w_->opened.size(), 2u);
 }
 
@@ -455,10 +456,10 @@ TEST_F(WindowOnSampleGame, DeleteUserFileIsOfferedForLooseFilesOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         select(c.path);
-        w_->popoTVPopup();
-        EXPECT_EQ(w_->mnuDeleteUserFile->isVisible(), c.offered);
-        EXPECT_TRUE(w_->mnuExtractAll->isVisible());
-        EXPECT_TRUE(w_->mnuTeleport->isEnabled());
+        w_->treePopup->popoTVPopup();
+        EXPECT_EQ(w_->treePopup->mnuDeleteUserFile->isVisible(), c.offered);
+        EXPECT_TRUE(w_->treePopup->mnuExtractAll->isVisible());
+        EXPECT_TRUE(w_->treePopup->mnuTeleport->isEnabled());
     }
 
     // Deleting sends the loose file to a trash and shows the archive's bytes again.
@@ -468,7 +469,7 @@ TEST_F(WindowOnSampleGame, DeleteUserFileIsOfferedForLooseFilesOnly) {
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     select(overridden);
     ASSERT_TRUE(scriptText().contains(QStringLiteral("user's edit")));
-    w_->mnuDeleteUserFileClick();
+    w_->treePopup->mnuDeleteUserFileClick();
     qputenv("XDG_DATA_HOME", previous);
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
     EXPECT_FALSE(resolveExisting(cat().gameDir(), overridden).has_value());
@@ -481,28 +482,28 @@ TEST_F(WindowOnSampleGame, DeleteUserFileIsOfferedForLooseFilesOnly) {
     const std::string note = kTextures + "user_note.txt";
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     select(note);
-    w_->mnuDeleteUserFileClick();
+    w_->treePopup->mnuDeleteUserFileClick();
     qputenv("XDG_DATA_HOME", previous);
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
     EXPECT_EQ(QDir(data.filePath("Trash/files")).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(visibleSheets(), QStringList{"tbDef"});
     EXPECT_TRUE(w_->infoSheet->text().contains(QStringLiteral("no longer on disk"))) << w_->infoSheet->text().toStdString();
     EXPECT_EQ(iconOf(note), treeIcon(kIconUserFile).pixmap(16).toImage());
-    w_->popoTVPopup();
-    EXPECT_FALSE(w_->mnuDeleteUserFile->isVisible());
+    w_->treePopup->popoTVPopup();
+    EXPECT_FALSE(w_->treePopup->mnuDeleteUserFile->isVisible());
 }
 
 TEST_F(WindowOnSampleGame, ExtractAllWritesEveryEntryAndReportsFailuresOnce) {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     int asked = 0;
-    w_->chooseExtractFolder = [&] {
+    w_->treePopup->chooseExtractFolder = [&] {
         ++asked;
         return out.path();
     };
     // An archive gone since the load: its entries fail, the others are written.
     ASSERT_TRUE(QFile::remove(game_.filePath("sound.pak")));
-    w_->mnuExtractAllClick();
+    w_->treePopup->mnuExtractAllClick();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(w_->questions.isEmpty()) << "a folder other than the game's is written without asking";
     ASSERT_EQ(w_->errors.size(), 1) << "one message for all failures";
@@ -528,15 +529,15 @@ TEST_F(WindowOnSampleGame, ExtractAllWritesEveryEntryAndReportsFailuresOnce) {
     EXPECT_EQ(f.readAll(), bytes(ReadEntryData(cat(), node(kTextures + "stone.jpg"))));
 
     // Cancelling the folder dialog writes nothing and says nothing.
-    w_->chooseExtractFolder = [] { return QString(); };
+    w_->treePopup->chooseExtractFolder = [] { return QString(); };
     w_->errors.clear();
-    w_->mnuExtractAllClick();
+    w_->treePopup->mnuExtractAllClick();
     EXPECT_TRUE(w_->errors.isEmpty());
 }
 
 TEST_F(WindowOnSampleGame, ExtractAllIntoTheGameFolderAsksFirst) {
     // The game folder, spelt as the user might pick it.
-    w_->chooseExtractFolder = [&] { return game_.path() + QStringLiteral("/."); };
+    w_->treePopup->chooseExtractFolder = [&] { return game_.path() + QStringLiteral("/."); };
     std::size_t entries = 0;
     std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> count = [&](const auto& nodes) {
         for (const auto& n : nodes) {
@@ -551,7 +552,7 @@ TEST_F(WindowOnSampleGame, ExtractAllIntoTheGameFolderAsksFirst) {
 
     // No: nothing is written.
     w_->answer = false;
-    w_->mnuExtractAllClick();
+    w_->treePopup->mnuExtractAllClick();
     ASSERT_EQ(w_->questions.size(), 1);
     EXPECT_EQ(w_->questions[0], QStringLiteral("%L1 files will be written into the game folder and will override the "
                                                "archives' entries. Continue?").arg(entries));
@@ -560,7 +561,7 @@ TEST_F(WindowOnSampleGame, ExtractAllIntoTheGameFolderAsksFirst) {
 
     // Yes: every entry is written there, and overrides its archive from now on.
     w_->answer = true;
-    w_->mnuExtractAllClick();
+    w_->treePopup->mnuExtractAllClick();
     EXPECT_EQ(w_->questions.size(), 2);
     EXPECT_FALSE(looseFileFor(cat(), stone).empty());
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
