@@ -31,6 +31,7 @@
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
 #include "app/gl_panel.h"
+#include "app/navigation.h"
 #include "app/navigation_history.h"
 #include "app/script_debug_view.h"
 #include "app/script_sheet.h"
@@ -367,7 +368,7 @@ void TfntDodAri::FormClose() {
     // is gone.
     scriptSheet->endScriptRun();
     soundView->release();
-    history_.clearAll();
+    navigation->clearAll();
     sheet3D->pnlOgl->releaseRendering();
     if (soundStarted_) {
         FSOUND_Close();

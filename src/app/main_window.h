@@ -38,6 +38,7 @@ class T3DSheet;
 class TScriptSheet;
 class TTreeDragDrop;
 class TTreePopup;
+class TNavigation;
 class TInfoSheet;
 class TMediaPlayerControl;
 class TSoundView;
@@ -91,16 +92,9 @@ public:
     // What the page control does when the active page changes.
     void nbViewChange();
 
-    // Back/forward history.
-    void pushBack();
-    void pushForward();
-    void clearForward();
-    void clearAll();
-    void goTo(const TPredInfo& record);
-    void imgPred_OnClick();
-    void imgNext_OnClick();
-    const NavigationHistory& history() const { return history_; }
-    bool recording() const { return recording_; }
+    // The back/forward history, and placing its arrows over the pages.
+    TNavigation* navigation = nullptr;
+    void placeNavigationPanel();
 
     // The script object the Script sheet shows, whose 3D object the 3D sheet shows.
     TScriptObj& scriptObj() const;
@@ -163,10 +157,8 @@ private:
     QString loadCatalogue(const std::vector<std::string>& args);
     bool holdsArchiveEntries() const;
     void updateNoGamePanel();
-    void placeNavigationPanel();
     void buildViews();
     void wireTree();
-    TPredInfo currentStep() const;
     void beforeCatalogueChange();
     void saveTreeState();
     void restoreTreeState();
@@ -185,8 +177,6 @@ private:
         int scrollY = 0;
     } treeState_;
 
-    NavigationHistory history_;
-    bool recording_ = true;
 
 };
 

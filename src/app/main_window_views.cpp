@@ -28,6 +28,7 @@
 #include "app/info_sheet.h"
 #include "app/main_window.h"
 #include "app/memo_widget.h"
+#include "app/navigation.h"
 #include "app/script_sheet.h"
 #include "app/sound_view.h"
 #include "app/teleport_menu.h"
@@ -86,8 +87,7 @@ void TfntDodAri::buildViews() {
     fillSheet(tbWav, soundView);
     mpWav = soundView->mpWav;
 
-    connect(navigatePanel->imgPred_On, &ImageButton::clicked, this, [this] { imgPred_OnClick(); });
-    connect(navigatePanel->imgNext_On, &ImageButton::clicked, this, [this] { imgNext_OnClick(); });
+    navigation = new TNavigation(*this);
     connect(nbView, &QTabWidget::currentChanged, this, [this] { nbViewChange(); });
 
     treePopup = new TTreePopup(*this);
@@ -149,7 +149,7 @@ void TfntDodAri::restoreTreeState() {
 
 void TfntDodAri::beforeCatalogueChange() {
     soundView->release();
-    clearAll();
+    navigation->clearAll();
     imageSheet->clear();
     scriptSheet->clearRows();
     infoSheet->showNode(*catalogue_, nullptr);
@@ -194,8 +194,8 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     // The previous view lets go of what it holds.
     soundView->release();
     sheet3D->release3DObject();
-    if (recording_)
-        clearAll(); // a selection made by the user starts a new history
+    if (navigation->recording())
+        navigation->clearAll(); // a selection made by the user starts a new history
     scriptSheet->clearRows();
     imageSheet->clear();
 
@@ -314,14 +314,14 @@ void TfntDodAri::reselectAfterReload(const TreeNode* node, const std::string& sc
 void TfntDodAri::followToNode(const TreeNode* node) {
     if (!node)
         return;
-    pushBack();
-    RecordingOff off(recording_);
+    navigation->pushBack();
+    RecordingOff off(navigation->recordingFlag());
     selectNode(node);
 }
 
 
 void TfntDodAri::showAgain(TreeNode* node) {
-    RecordingOff off(recording_);
+    RecordingOff off(navigation->recordingFlag());
     tvDirChange(node);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/memo_widget.h"
+#include "app/navigation.h"
 #include "app/script_sheet.h"
 #include "app/script_tool_panel.h"
 #include "app/view3d_sheet.h"
@@ -66,7 +67,7 @@ void TScriptDebugView::activateScriptPage() {
 }
 
 void TScriptDebugView::clearNavigationHistory() {
-    w_.clearAll();
+    w_.navigation->clearAll();
 }
 
 void TScriptDebugView::pause(int milliseconds) {

@@ -21,6 +21,7 @@
 
 #include "app/catalogue_tree_model.h"
 #include "app/main_window.h"
+#include "app/navigation.h"
 #include "app/script_sheet.h"
 #include "app/memo_widget.h"
 #include "app/script_tool_panel.h"
@@ -241,14 +242,14 @@ TEST_F(ScriptSheet, TheHistoryReturnsToTheScriptRowAndScrollPosition) {
     w_->scriptSheet->setMemoPosition(100, 110);
     ASSERT_EQ(memo().topIndex(), 100);
     ASSERT_EQ(memo().itemIndex(), 110);
-    w_->pushBack();
+    w_->navigation->pushBack();
     w_->scriptSheet->setMemoPosition(0, 2);
-    w_->imgPred_OnClick();
+    w_->navigation->imgPred_OnClick();
     EXPECT_EQ(memo().topIndex(), 100);
     EXPECT_EQ(memo().itemIndex(), 110);
-    ASSERT_EQ(w_->history().forward().size(), 1u);
-    EXPECT_EQ(w_->history().forward().front().kind, 1);
-    EXPECT_EQ(w_->history().forward().front().itemIndex, 2);
+    ASSERT_EQ(w_->navigation->history().forward().size(), 1u);
+    EXPECT_EQ(w_->navigation->history().forward().front().kind, 1);
+    EXPECT_EQ(w_->navigation->history().forward().front().itemIndex, 2);
 }
 
 TEST_F(ScriptSheet, CopyCutAndPasteGoThroughTheClipboard) {

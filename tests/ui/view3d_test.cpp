@@ -29,6 +29,7 @@
 #include "app/camera_mouse.h"
 #include "app/gl_panel.h"
 #include "app/main_window.h"
+#include "app/navigation.h"
 #include "app/script_sheet.h"
 #include "app/view3d_sheet.h"
 #include "app/navigation_history.h"
@@ -329,8 +330,8 @@ TEST_F(View3D, TheHistoryArrowsLeaveEveryToolBarButtonFreeAtEveryWidth) {
     showWindow();
     ASSERT_TRUE(visibleSheets().contains("tb3D"));
     // Back and forward both exist, as after a Teleport and a Back.
-    w_->pushBack();
-    w_->pushForward();
+    w_->navigation->pushBack();
+    w_->navigation->pushForward();
     ASSERT_TRUE(w_->pnlNavigate->isVisible());
 
     const int height = w_->height();
@@ -351,7 +352,7 @@ TEST_F(View3D, TheHistoryArrowsLeaveEveryToolBarButtonFreeAtEveryWidth) {
         }
     }
     // With the history gone the bar has its whole width again.
-    w_->clearAll();
+    w_->navigation->clearAll();
     w_->nbView->setCurrentWidget(w_->tb3D);
     w_->resize(TfntDodAri::kWidth, height);
     QCoreApplication::processEvents();
@@ -490,9 +491,9 @@ TEST_F(View3D, TextureListShowsEachTexturePictureAndLeadsToIt) {
     shown[0]->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w_->selectedNode() && w_->selectedNode()->text == "red.bmp"; }, 3000));
     EXPECT_EQ(w_->nbView->currentWidget(), w_->tbBitmap);
-    ASSERT_EQ(w_->history().back().size(), 1u);
-    EXPECT_EQ(Catalogue::GetNodePath(w_->history().back().front().node), kBox);
-    w_->imgPred_OnClick();
+    ASSERT_EQ(w_->navigation->history().back().size(), 1u);
+    EXPECT_EQ(Catalogue::GetNodePath(w_->navigation->history().back().front().node), kBox);
+    w_->navigation->imgPred_OnClick();
     EXPECT_EQ(Catalogue::GetNodePath(w_->selectedNode()), kBox);
     EXPECT_EQ(w_->nbView->currentWidget(), w_->tb3D);
     EXPECT_TRUE(object().loaded);

@@ -31,6 +31,7 @@
 #include "app/image_view.h"
 #include "app/info_sheet.h"
 #include "app/main_window.h"
+#include "app/navigation.h"
 #include "app/script_sheet.h"
 #include "app/view3d_sheet.h"
 #include "app/sound_view.h"
@@ -335,8 +336,8 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     target->trigger();
     const std::string other = kNpc + "goblin_base\\goblin_0001\\goblin_base.asl";
     EXPECT_EQ(w_->selectedNode(), node(other));
-    EXPECT_TRUE(w_->recording());
-    ASSERT_EQ(w_->history().back().size(), 1u);
+    EXPECT_TRUE(w_->navigation->recording());
+    ASSERT_EQ(w_->navigation->history().back().size(), 1u);
     EXPECT_TRUE(w_->pnlNavigate->isVisible());
     EXPECT_TRUE(w_->navigatePanel->imgPred_On->isVisible());
     EXPECT_FALSE(w_->navigatePanel->imgPred_Off->isVisible());
@@ -350,8 +351,8 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     EXPECT_EQ(w_->nbView->currentWidget(), w_->tbScript);
     EXPECT_EQ(w_->scriptSheet->memoTopIndex(), 120);
     EXPECT_EQ(w_->scriptSheet->memoItemIndex(), 130);
-    EXPECT_TRUE(w_->history().back().empty());
-    EXPECT_EQ(w_->history().forward().size(), 1u);
+    EXPECT_TRUE(w_->navigation->history().back().empty());
+    EXPECT_EQ(w_->navigation->history().forward().size(), 1u);
     EXPECT_TRUE(w_->navigatePanel->imgPred_Off->isVisible());
     EXPECT_TRUE(w_->navigatePanel->imgNext_On->isVisible());
 
@@ -359,12 +360,12 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     QTest::mouseClick(w_->navigatePanel->imgNext_On, Qt::LeftButton);
     EXPECT_EQ(w_->selectedNode(), node(other));
     EXPECT_EQ(w_->nbView->currentWidget(), w_->tbDef);
-    EXPECT_EQ(w_->history().back().size(), 1u);
-    EXPECT_TRUE(w_->history().forward().empty());
+    EXPECT_EQ(w_->navigation->history().back().size(), 1u);
+    EXPECT_TRUE(w_->navigation->history().forward().empty());
     EXPECT_TRUE(w_->navigatePanel->imgNext_Off->isVisible());
 
     // Back again restores the line once more.
-    w_->imgPred_OnClick();
+    w_->navigation->imgPred_OnClick();
     EXPECT_EQ(w_->selectedNode(), node(kLongScript));
     EXPECT_EQ(w_->scriptSheet->memoTopIndex(), 120);
     EXPECT_EQ(w_->scriptSheet->memoItemIndex(), 130);
@@ -373,12 +374,12 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     const QPoint p = rowCentre(kTextures + "door.bmp");
     QTest::mouseClick(w_->tvDir->viewport(), Qt::LeftButton, {}, p);
     EXPECT_EQ(w_->selectedNode(), node(kTextures + "door.bmp"));
-    EXPECT_TRUE(w_->history().back().empty());
-    EXPECT_TRUE(w_->history().forward().empty());
+    EXPECT_TRUE(w_->navigation->history().back().empty());
+    EXPECT_TRUE(w_->navigation->history().forward().empty());
     EXPECT_TRUE(w_->pnlNavigate->isHidden());
     // Empty lists: the buttons do nothing.
-    w_->imgPred_OnClick();
-    w_->imgNext_OnClick();
+    w_->navigation->imgPred_OnClick();
+    w_->navigation->imgNext_OnClick();
     EXPECT_EQ(w_->selectedNode(), node(kTextures + "door.bmp"));
 }
 
@@ -388,7 +389,7 @@ TEST_F(WindowOnSampleGame, TeleportToAScriptNoLongerThereDoesNothing) {
     item.setData(QByteArray("GRAPH\\obj3d\\interactive\\NPC\\ghost\\ghost_0001\\ghost.asl"));
     w_->treePopup->TeleportTo(&item);
     EXPECT_EQ(w_->selectedNode(), node(kTextures + "door.bmp"));
-    EXPECT_TRUE(w_->history().back().empty());
+    EXPECT_TRUE(w_->navigation->history().back().empty());
 }
 
 TEST_F(WindowOnSampleGame, DoubleClickLeavesALooseCopyAndOpensIt) {
