@@ -40,7 +40,6 @@ class TTreeDragDrop;
 class TTreePopup;
 class TNavigation;
 class TInfoSheet;
-class TMediaPlayerControl;
 class TSoundView;
 class TScriptObj;
 struct TreeNode;
@@ -125,7 +124,6 @@ public:
     QWidget* pnlNavigate = nullptr;
     TInfoSheet* infoSheet = nullptr;
     TSoundView* soundView = nullptr;
-    TMediaPlayerControl* mpWav = nullptr;
     TNavigatePanel* navigatePanel = nullptr; // the same widget as pnlNavigate
     TTreePopup* treePopup = nullptr;       // the tree's popup and double-click
     TTreeDragDrop* treeDragDrop = nullptr; // dragging entries out of the tree, files onto it

@@ -85,7 +85,6 @@ void TfntDodAri::buildViews() {
     soundView = new TSoundView;
     soundView->setObjectName(QStringLiteral("soundView"));
     fillSheet(tbWav, soundView);
-    mpWav = soundView->mpWav;
 
     navigation = new TNavigation(*this);
     connect(nbView, &QTabWidget::currentChanged, this, [this] { nbViewChange(); });

@@ -311,7 +311,7 @@ TEST_F(WindowOnSampleGame, UnreadableEntriesAreReportedAndLeaveTheViewsEmpty) {
     ASSERT_EQ(w_->errors.size(), 2);
     EXPECT_TRUE(w_->errors[1].startsWith(QStringLiteral("SFX\\goblin_hit.wav: "))) << w_->errors[1].toStdString();
     EXPECT_EQ(visibleSheets(), (QStringList{"tbDef", "tbWav"}));
-    EXPECT_FALSE(w_->mpWav->player().isOpen());
+    EXPECT_FALSE(w_->soundView->mpWav->player().isOpen());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(TSoundView::tempFilePath())));
 }
 
@@ -621,18 +621,18 @@ TEST_F(WindowOnSampleGame, TwoSoundsLeaveOneTemporaryFileHoldingTheSecond) {
     select("SFX\\door_open.wav");
     ASSERT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
     EXPECT_EQ(soundTempFiles(), QStringList{"DodAri.Wav"});
-    EXPECT_TRUE(w_->mpWav->player().isOpen());
+    EXPECT_TRUE(w_->soundView->mpWav->player().isOpen());
     select("SFX\\goblin_hit.wav");
     EXPECT_EQ(soundTempFiles(), QStringList{"DodAri.Wav"});
     QFile f(QString::fromStdString(TSoundView::tempFilePath()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes(ReadEntryData(cat(), node("SFX\\goblin_hit.wav"))));
-    EXPECT_EQ(w_->mpWav->player().fileName(), TSoundView::tempFilePath());
+    EXPECT_EQ(w_->soundView->mpWav->player().fileName(), TSoundView::tempFilePath());
     // Another selection releases the sound and its file.
     select(kTextures + "door.bmp");
     EXPECT_TRUE(soundTempFiles().isEmpty());
-    EXPECT_FALSE(w_->mpWav->player().isOpen());
-    EXPECT_TRUE(w_->mpWav->player().fileName().empty());
+    EXPECT_FALSE(w_->soundView->mpWav->player().isOpen());
+    EXPECT_TRUE(w_->soundView->mpWav->player().fileName().empty());
     // So does closing the window.
     select("SFX\\door_open.wav");
     w_->FormClose();
@@ -642,20 +642,20 @@ TEST_F(WindowOnSampleGame, TwoSoundsLeaveOneTemporaryFileHoldingTheSecond) {
 TEST_F(WindowOnSampleGame, StopThenPlayStartsFromTheBeginning) {
     showWindow();
     select("SFX\\long_tone.wav");
-    MediaPlayer& player = w_->mpWav->player();
+    MediaPlayer& player = w_->soundView->mpWav->player();
     ASSERT_TRUE(player.isOpen());
     EXPECT_FALSE(player.isPlaying()) << "playing is left to the Play button";
-    QTest::mouseClick(w_->mpWav->btnPlay, Qt::LeftButton);
+    QTest::mouseClick(w_->soundView->mpWav->btnPlay, Qt::LeftButton);
     EXPECT_TRUE(player.isPlaying());
     QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 300, 5000);
-    QTest::mouseClick(w_->mpWav->btnPause, Qt::LeftButton);
+    QTest::mouseClick(w_->soundView->mpWav->btnPause, Qt::LeftButton);
     EXPECT_FALSE(player.isPlaying());
     const std::int64_t paused = player.position();
     EXPECT_GE(paused, 300);
-    QTest::mouseClick(w_->mpWav->btnStop, Qt::LeftButton);
+    QTest::mouseClick(w_->soundView->mpWav->btnStop, Qt::LeftButton);
     EXPECT_FALSE(player.isPlaying());
     EXPECT_EQ(player.position(), 0);
-    QTest::mouseClick(w_->mpWav->btnPlay, Qt::LeftButton);
+    QTest::mouseClick(w_->soundView->mpWav->btnPlay, Qt::LeftButton);
     EXPECT_TRUE(player.isPlaying());
     EXPECT_LT(player.position(), paused);
 }
@@ -667,10 +667,10 @@ TEST_F(WindowOnSampleGame, SoundControlsAreCentredUnderThePicture) {
     const QLabel* son = w_->soundView->imgSon;
     EXPECT_EQ(son->x(), (400 - son->width()) / 2);
     EXPECT_EQ(son->y(), (300 - son->height()) / 2);
-    EXPECT_EQ(w_->mpWav->x(), (400 - 85) / 2);
-    EXPECT_EQ(w_->mpWav->y(), son->y() + son->height() + 6);
+    EXPECT_EQ(w_->soundView->mpWav->x(), (400 - 85) / 2);
+    EXPECT_EQ(w_->soundView->mpWav->y(), son->y() + son->height() + 6);
     w_->soundView->resize(60, 300);
-    EXPECT_EQ(w_->mpWav->x(), (60 - 85) / 2) << "a narrow sheet puts the player partly off the left";
+    EXPECT_EQ(w_->soundView->mpWav->x(), (60 - 85) / 2) << "a narrow sheet puts the player partly off the left";
 }
 
 // Sends a move with the given buttons held to the tree's viewport.
