@@ -247,7 +247,11 @@ void TScriptListBox::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool ctrl = mods & Qt::ControlModifier;
     const bool shift = mods & Qt::ShiftModifier;
-    if (editor_.keyDown(editorKey(event->key()), shift, ctrl)) {
+    EditorKey key = editorKey(event->key());
+    if (!ctrl && (key == EditorKey::A || key == EditorKey::C || key == EditorKey::X || key == EditorKey::V ||
+                  key == EditorKey::F || key == EditorKey::Y || key == EditorKey::Z))
+        key = EditorKey::Other; // a letter typed, not a command: it must not end a typing run
+    if (editor_.keyDown(key, shift, ctrl)) {
         event->accept();
         return;
     }

@@ -565,7 +565,8 @@ void ScriptEditor::joinOntoPrevious()
 {
     EditorSelection& sel = state_.selection;
     const int line = currentLine();
-    const int previous = script_->displayRowToModel(currentRow() - 1);
+    const int row = currentRow(); // the list may clamp its current row when rows go away
+    const int previous = script_->displayRowToModel(row - 1);
     beginEdit(previous, line);
     const std::string& prevText = script_->lineText(previous);
     sel.caretColumn = static_cast<int>(prevText.size());
@@ -574,7 +575,7 @@ void ScriptEditor::joinOntoPrevious()
     script_->shiftIndices(line, false);
     script_->deleteLine(line);
     script_->rebuildDisplayMap();
-    setRow(currentRow() - 1);
+    setRow(row - 1);
     host_->refreshDebuggerButtons();
     script_->retokenise(previous, true);
     commitEdit(-1);
