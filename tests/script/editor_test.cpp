@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "script/goto_entries.h"
+#include "script/script_debugger.h"
 #include "script/script_editor.h"
 #include "script/script_words.h"
 #include "script_test_support.h"
@@ -34,8 +35,9 @@ public:
     bool debuggerKey(DebuggerKey k) override
     {
         keys.push_back(k);
-        return true;
+        return debugger ? applyDebuggerKey(*debugger, k) : true;
     }
+    ScriptDebugger* debugger = nullptr;
     void editedStateChanged(bool e) override { editedMarks.push_back(e); }
 
     int refreshes = 0, repaints = 0;
@@ -344,6 +346,47 @@ TEST(EditorDebuggerKeys, ReachTheDebugger)
     EXPECT_EQ(e.host.keys, (std::vector<DebuggerKey>{DebuggerKey::RunToCursor, DebuggerKey::ToggleBreakpoint,
                                                      DebuggerKey::SetCursorHere, DebuggerKey::Step,
                                                      DebuggerKey::Run, DebuggerKey::Reset}));
+}
+
+class QuietView : public IDebuggerView {
+public:
+    void processPendingMessages() override {}
+    void repaintList() override {}
+    void animationAdded(const std::string&) override {}
+    void reportProblem(const std::string&) override {}
+    void showToolbar(const DebuggerToolbar&) override {}
+    bool scriptPageActive() const override { return true; }
+    void activateScriptPage() override {}
+    void clearNavigationHistory() override {}
+    void pause(int) override {}
+    void closeHoverPreview() override {}
+    void setCaretBlinking(bool) override {}
+    void fillAnimationList(const std::vector<std::string>&) override {}
+    void setFrameTimer(bool) override {}
+    void restoreCaption() override {}
+};
+
+TEST(EditorDebuggerKeys, EditsWhilePausedKeepTheRunOnItsStatement)
+{
+    Editing e({"ON INIT {", "  SET \xA7" "a 1", "  SET \xA7" "b 2", "  ACCEPT", "}"});
+    QuietView view;
+    ScriptDebugger debugger(e.s.script, view);
+    e.host.debugger = &debugger;
+    e.at(2, 0);
+    e.key(K::F5);
+    ASSERT_TRUE(e.s.script.record(2)->breakpoint);
+    e.key(K::F9); // pauses on the breakpoint
+    ASSERT_EQ(e.s.script.programCounter, 2);
+    EXPECT_EQ(e.s.script.getVariable("\xA7" "a"), "1");
+    e.at(2, 2);
+    e.key(K::Enter); // the statement moves down, and the run with it
+    EXPECT_EQ(e.s.script.programCounter, 3);
+    EXPECT_EQ(e.texts()[3], "SET \xA7" "b 2");
+    EXPECT_TRUE(e.s.script.record(3)->breakpoint);
+    e.s.script.record(3)->breakpoint = false;
+    e.key(K::F9);
+    EXPECT_EQ(e.s.script.getVariable("\xA7" "b"), "2");
+    EXPECT_EQ(e.s.script.programCounter, -1);
 }
 
 // ---- mouse -----------------------------------------------------------------------------------------
