@@ -61,6 +61,7 @@ void ScriptEditor::attach(TScriptObj* script, IScriptEditorHost* host)
     host_ = host;
     undo_.clear();
     lastEdited_ = false;
+    generation_ = script_ ? script_->loadGeneration : 0;
     if (script_)
         script_->shiftObserver = [this](int line, bool inserted) { undo_.noteShift(line, inserted); };
 }
@@ -68,6 +69,17 @@ void ScriptEditor::attach(TScriptObj* script, IScriptEditorHost* host)
 bool ScriptEditor::ready() const
 {
     return script_ && host_ && script_->listBox;
+}
+
+bool ScriptEditor::edited() const
+{
+    return (!script_ || script_->loadGeneration == generation_) && undo_.edited();
+}
+
+void ScriptEditor::followLoads()
+{
+    if (script_ && script_->loadGeneration != generation_)
+        scriptLoaded();
 }
 
 IScriptListView& ScriptEditor::list() const
@@ -108,6 +120,8 @@ void ScriptEditor::setRow(int row)
 
 void ScriptEditor::scriptLoaded()
 {
+    if (script_)
+        generation_ = script_->loadGeneration;
     undo_.clear();
     notifyEdited();
 }
@@ -170,6 +184,7 @@ int ScriptEditor::selectionLastLine() const
 
 bool ScriptEditor::keyDown(EditorKey key, bool shift, bool ctrl)
 {
+    followLoads();
     if (!ready() || list().rowCount() == 0)
         return false;
     if (key != EditorKey::Other)
@@ -422,6 +437,7 @@ bool ScriptEditor::keyDown(EditorKey key, bool shift, bool ctrl)
 
 bool ScriptEditor::keyPress(unsigned char ch)
 {
+    followLoads();
     if (ch < 32 || ch == 127)
         return false;
     if (!ready() || currentRow() < 0)
@@ -783,6 +799,7 @@ void ScriptEditor::copy()
 
 void ScriptEditor::cut()
 {
+    followLoads();
     if (!ready())
         return;
     host_->buttonPressed(EditorButton::Cut);
@@ -802,6 +819,7 @@ void ScriptEditor::cut()
 
 void ScriptEditor::paste()
 {
+    followLoads();
     if (!ready())
         return;
     host_->buttonPressed(EditorButton::Paste);
@@ -827,6 +845,7 @@ void ScriptEditor::paste()
 
 void ScriptEditor::undo()
 {
+    followLoads();
     CaretState caret;
     if (ready() && undo_.undo(*script_, caret)) {
         restore(caret);
@@ -836,6 +855,7 @@ void ScriptEditor::undo()
 
 void ScriptEditor::redo()
 {
+    followLoads();
     CaretState caret;
     if (ready() && undo_.redo(*script_, caret)) {
         restore(caret);
@@ -938,6 +958,7 @@ int ScriptEditor::columnAt(int x) const
 
 void ScriptEditor::mouseDown(int row, int x, bool secondPressOfDoubleClick)
 {
+    followLoads();
     if (!ready())
         return;
     undo_.breakTyping();

@@ -82,7 +82,7 @@ public:
     void scriptLoaded();
     // The text was written out: what it holds now is the saved text.
     void markSaved();
-    bool edited() const { return undo_.edited(); }
+    bool edited() const;
     bool canUndo() const { return undo_.canUndo(); }
     bool canRedo() const { return undo_.canRedo(); }
     std::size_t undoDepth() const { return undo_.undoDepth(); }
@@ -134,6 +134,8 @@ public:
 
 private:
     bool ready() const;
+    // Forgets the undo steps when the script was loaded again behind the editor's back.
+    void followLoads();
     IScriptListView& list() const;
     int currentRow() const;
     int lastRow() const;
@@ -171,6 +173,7 @@ private:
     ScriptEditorState state_;
     ScriptUndo undo_;
     bool lastEdited_ = false;
+    std::uint64_t generation_ = 0; // the script's load generation the undo steps belong to
 };
 
 } // namespace dodari

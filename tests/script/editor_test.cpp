@@ -594,6 +594,19 @@ TEST(EditorUndo, TypingRunsGroupAndLoadingForgets)
     EXPECT_EQ(e.host.editedMarks.back(), false);
 }
 
+TEST(EditorUndo, AScriptLoadedBehindTheEditorIsNeverUndoneInto)
+{
+    Editing e({"abc"});
+    e.at(0, 3);
+    e.type("d");
+    ASSERT_TRUE(e.ed.edited());
+    e.s.script.loadScript("GRAPH\\OBJ\\GOBLIN_0001\\GOBLIN.ASL", e.s.source, nullptr, true, true);
+    EXPECT_FALSE(e.ed.edited());
+    e.key(K::Z, false, true);
+    EXPECT_EQ(e.texts(), (Lines{"abc"}));
+    EXPECT_FALSE(e.ed.canUndo());
+}
+
 TEST(EditorUndo, JoinedBreakpointComesBack)
 {
     Editing e({"PLAY \"a\"", "ACCEPT"});
