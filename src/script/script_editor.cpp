@@ -451,9 +451,10 @@ void ScriptEditor::typeChar(unsigned char ch)
     EditorSelection& sel = state_.selection;
     const int before = script_->lineCount();
     if (sel.shown) {
+        // Typing over a selection starts a run: undo takes back the run and the selection's removal.
         undo_.breakTyping();
         const int l = currentLine();
-        beginEdit(std::min(selectionFirstLine(), l), std::max(selectionLastLine(), l));
+        beginEdit(std::min(selectionFirstLine(), l), std::max(selectionLastLine(), l), EditStep::Kind::Typing);
         deleteSelection(*script_, sel);
         host_->refreshDebuggerButtons();
         host_->repaintList();
