@@ -1,10 +1,14 @@
 #include "app/image_sheet.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QVBoxLayout>
 
 #include "app/image_view.h"
+#include "app/save_file_dialog.h"
+#include "archive/file_io.h"
+#include "archive/image_entries.h"
 
 namespace dodari {
 
@@ -23,6 +27,10 @@ TImageSheet::TImageSheet(QWidget* page, QWidget* menuParent) : QObject(page), tb
     mnuTransparent->setObjectName(QStringLiteral("mnuTransparent"));
     mnuTransparent->setCheckable(true);
     mnuTransparent->setChecked(img->transparent());
+    popoImg->addSeparator();
+    mnuSavePng = popoImg->addAction(QStringLiteral("Save as PNG…"));
+    mnuSavePng->setObjectName(QStringLiteral("mnuSavePng"));
+    connect(mnuSavePng, &QAction::triggered, this, [this] { mnuSavePngClick(); });
     connect(mnuNegatif, &QAction::triggered, this, [this] { mnuNegatifClick(); });
     connect(mnuTransparent, &QAction::triggered, this, [this] { mnuTransparentClick(); });
     connect(img, &QWidget::customContextMenuRequested, this,
@@ -44,6 +52,24 @@ void TImageSheet::mnuNegatifClick() {
     QImage picture = img->picture();
     applyNegative(picture);
     img->setPicture(picture);
+}
+
+void TImageSheet::mnuSavePngClick() {
+    if (img->picture().isNull())
+        return;
+    const QString file =
+        askSaveFileName(tbBitmap, QStringLiteral("Save as PNG"), suggestedName, QStringLiteral("PNG images (*.png)"));
+    if (file.isEmpty())
+        return;
+    try {
+        // What the user sees: the transparent colour keyed out when the view shows it so.
+        const std::vector<std::uint8_t> png =
+            encodePng(img->transparent() ? blackMadeTransparent(img->picture()) : img->picture());
+        writeFileAtomically(QFile::encodeName(file).toStdString(), png);
+    } catch (const std::exception& e) {
+        if (onError)
+            onError(file + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void TImageSheet::mnuTransparentClick() {

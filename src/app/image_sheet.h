@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The Image sheet (`tbBitmap`): the image view `img` and its popup `popoImg` with the negative and
 // transparency options. The sheet knows nothing of the catalogue: the frame hands it decoded
 // pictures (an image entry, a script's icon, a texture).
@@ -25,12 +26,19 @@ public:
 
     void mnuNegatifClick();
     void mnuTransparentClick();
+    // "Save as PNG…": the picture as shown (negative and transparency applied) as a PNG file,
+    // encoded as extraction encodes pictures. Problems go to onError.
+    void mnuSavePngClick();
+    // The name proposed for the file (the entry's name with ".png"), set with the picture.
+    QString suggestedName;
+    std::function<void(const QString& text)> onError;
 
     QWidget* const tbBitmap;
     TImageView* img = nullptr;
     QMenu* popoImg = nullptr;
     QAction* mnuNegatif = nullptr;
     QAction* mnuTransparent = nullptr;
+    QAction* mnuSavePng = nullptr;
 };
 
 } // namespace dodari

@@ -30,6 +30,7 @@
 
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
+#include "app/file_menu.h"
 #include "app/gl_panel.h"
 #include "app/navigation.h"
 #include "app/navigation_history.h"
@@ -176,6 +177,7 @@ void TfntDodAri::buildLayout() {
     tbScript = addSheet(nbView, "tbScript", QStringLiteral("Script"));
     tb3D = addSheet(nbView, "tb3D", QStringLiteral("3D"));
     tbWav = addSheet(nbView, "tbWav", QStringLiteral("Sound"));
+    tbData = addSheet(nbView, "tbData", QStringLiteral("Data"));
 
     // Floats over the top right corner of the pages rather than taking a row of its own.
     navigatePanel = new TNavigatePanel(pnlRight);
@@ -283,6 +285,10 @@ void TfntDodAri::btnOpenGameFolderClick() {
     const QString dir = chooseGameFolder ? chooseGameFolder() : QString();
     if (dir.isEmpty())
         return;
+    openGameFolder(dir);
+}
+
+void TfntDodAri::openGameFolder(const QString& dir) {
     std::string native = QFile::encodeName(QDir::cleanPath(dir)).toStdString();
     if (!native.ends_with('/'))
         native += '/';
@@ -306,6 +312,9 @@ QString TfntDodAri::loadCatalogue(const std::vector<std::string>& args) {
         failures = catalogue_->LoadCatalogue(GameDir, args, &splash);
     }
     updateNoGamePanel();
+    // A whole game folder that gave entries is one the user may want back.
+    if (args.empty() && !GameDir.empty() && holdsArchiveEntries() && fileMenu)
+        fileMenu->folderLoaded(QFile::decodeName(QByteArray::fromStdString(GameDir)));
     return failures.empty() ? QString() : failedArchivesMessage(failures);
 }
 

@@ -33,7 +33,10 @@ struct ArchiveFailure;
 class Catalogue;
 class CatalogueTreeModel;
 class EntryMimeData;
+class TDataSheet;
+class TFileMenu;
 class TImageSheet;
+class TTreeFind;
 class T3DSheet;
 class TScriptSheet;
 class TTreeDragDrop;
@@ -106,6 +109,8 @@ public:
     // "Open game folder…", shown with what was looked for when no archive could be read: asks for
     // the folder and loads it.
     void btnOpenGameFolderClick();
+    // Loads a whole game folder (File menu, recent folders) as at a start without arguments.
+    void openGameFolder(const QString& folder);
 
     // Components.
     QWidget* pnlDir = nullptr;    // left panel holding the tree
@@ -121,6 +126,7 @@ public:
     QWidget* tbScript = nullptr;
     QWidget* tb3D = nullptr;
     QWidget* tbWav = nullptr;
+    QWidget* tbData = nullptr; // entries with no viewer of their own
     QWidget* pnlNavigate = nullptr;
     TInfoSheet* infoSheet = nullptr;
     TSoundView* soundView = nullptr;
@@ -132,6 +138,9 @@ public:
     TImageSheet* imageSheet = nullptr;
     TScriptSheet* scriptSheet = nullptr;
     T3DSheet* sheet3D = nullptr;
+    TDataSheet* dataSheet = nullptr;
+    TTreeFind* treeFind = nullptr;          // the find field above the tree
+    TFileMenu* fileMenu = nullptr; // File: open a game folder, recent folders
 
     // Routing between the sheets.
     bool sheetVisible(QWidget* sheet) const;

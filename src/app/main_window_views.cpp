@@ -21,8 +21,11 @@
 
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
+#include "app/data_sheet.h"
+#include "app/file_menu.h"
 #include "app/drag_export.h"
 #include "app/tree_drag_drop.h"
+#include "app/tree_find.h"
 #include "app/tree_popup.h"
 #include "app/image_sheet.h"
 #include "app/info_sheet.h"
@@ -90,6 +93,13 @@ void TfntDodAri::buildViews() {
     connect(nbView, &QTabWidget::currentChanged, this, [this] { nbViewChange(); });
 
     treePopup = new TTreePopup(*this);
+
+    dataSheet = new TDataSheet(tbData);
+    treeFind = new TTreeFind(*this);
+    fileMenu = new TFileMenu(*this);
+    const auto sheetError = [this](const QString& text) { showError(kTitle, text); };
+    imageSheet->onError = sheetError;
+    soundView->onError = sheetError;
 }
 
 void TfntDodAri::wireTree() {
@@ -197,12 +207,14 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
         navigation->clearAll(); // a selection made by the user starts a new history
     scriptSheet->clearRows();
     imageSheet->clear();
+    dataSheet->clear();
 
     QWidget* const remembered = nbView->currentWidget();
     bool showImage = false;
     bool showScript = false;
     bool showSound = false;
     bool show3D = false;
+    bool showData = false;
     QWidget* page = tbDef;
 
     infoSheet->showNode(*catalogue_, node);
@@ -218,6 +230,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
             imageSheet->showBitmap(ext == "JPG"   ? LoadJpegEntry(*catalogue_, node)
                        : ext == "BMP" ? LoadBmpEntry(*catalogue_, node)
                                       : LoadTgaEntry(*catalogue_, node));
+            imageSheet->suggestedName = QFileInfo(fromGame(node->text)).completeBaseName() + QStringLiteral(".png");
             showImage = true;
             page = tbBitmap;
         } catch (const std::exception& e) {
@@ -260,8 +273,18 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
             page = tb3D;
         break;
     case ViewKind::Level:
-        // Levels show on the 3D page, which has no level loader yet: the Info sheet stays.
+        // Until the 3D page shows levels, their files show as data.
     case ViewKind::None:
+        if (!node || !node->isEntry())
+            break;
+        try {
+            dataSheet->showEntry(*catalogue_, node);
+            showData = true;
+            page = tbData;
+        } catch (const std::exception& e) {
+            dataSheet->clear();
+            reportEntryError(node, e);
+        }
         break;
     }
 
@@ -269,6 +292,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     setSheetVisible(tbScript, showScript);
     setSheetVisible(tbWav, showSound);
     setSheetVisible(tb3D, show3D);
+    setSheetVisible(tbData, showData);
     sheet3D->pnlZapLevel->hide();
 
     if (remembered && remembered != tbDef && sheetVisible(remembered))

@@ -1,7 +1,9 @@
 #include "app/sound_view.h"
 
 #include <QHBoxLayout>
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -9,7 +11,10 @@
 
 #include <cstdio>
 
+#include "app/save_file_dialog.h"
+#include "archive/catalogue.h"
 #include "archive/entry_reader.h"
+#include "platform/cp1252.h"
 #include "platform/temp_dir.h"
 
 namespace dodari {
@@ -88,6 +93,11 @@ TSoundView::TSoundView(QWidget* parent) : QWidget(parent) {
     imgSon->setPixmap(loudspeaker());
     imgSon->setFixedSize(96, 96);
     mpWav = new TMediaPlayerControl(this);
+    btnSaveWav = new QPushButton(QStringLiteral("Save as WAV…"), this);
+    btnSaveWav->setObjectName(QStringLiteral("btnSaveWav"));
+    btnSaveWav->setEnabled(false);
+    btnSaveWav->adjustSize();
+    connect(btnSaveWav, &QPushButton::clicked, this, [this] { btnSaveWavClick(); });
     placeControls();
 }
 
@@ -101,13 +111,36 @@ std::string TSoundView::tempFilePath() {
 
 void TSoundView::showSound(const Catalogue& catalogue, const TreeNode* node) {
     release();
+    catalogue_ = &catalogue;
+    node_ = node;
+    btnSaveWav->setEnabled(true);
     const std::string file = tempFilePath();
     ExtractEntryToFile(file, catalogue, node);
     // The file name is kept also when opening fails, so the next release still removes the file.
     mpWav->player().open(file);
 }
 
+void TSoundView::btnSaveWavClick() {
+    if (!catalogue_ || !node_)
+        return;
+    QString name = QString::fromStdString(utf8FromCp1252(node_->text));
+    if (!name.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive))
+        name += QStringLiteral(".wav");
+    const QString file = askSaveFileName(this, QStringLiteral("Save as WAV"), name, QStringLiteral("WAV sounds (*.wav)"));
+    if (file.isEmpty())
+        return;
+    try {
+        ExtractEntryToFile(QFile::encodeName(file).toStdString(), *catalogue_, node_);
+    } catch (const std::exception& e) {
+        if (onError)
+            onError(file + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
 void TSoundView::release() {
+    catalogue_ = nullptr;
+    node_ = nullptr;
+    btnSaveWav->setEnabled(false);
     MediaPlayer& player = mpWav->player();
     if (player.fileName().empty())
         return; // a failed extraction leaves no file (files appear only complete)
@@ -130,6 +163,7 @@ void TSoundView::placeControls() {
     const int top = (height() - imgSon->height()) / 2;
     imgSon->move(left, top);
     mpWav->move((width() - TMediaPlayerControl::kWidth) / 2, top + imgSon->height() + 6);
+    btnSaveWav->move((width() - btnSaveWav->width()) / 2, mpWav->y() + TMediaPlayerControl::kHeight + 8);
 }
 
 } // namespace dodari

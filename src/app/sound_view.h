@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The sound view: a picture of a loudspeaker `imgSon` and under it the media player `mpWav` with
 // Play, Pause and Stop. The selected WAV entry is written to "DodAri.Wav" in the program's private
 // temporary folder and played from there; each new selection replaces that file, and releasing
@@ -10,6 +11,7 @@
 #include "platform/media_player.h"
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace dodari {
@@ -64,14 +66,22 @@ public:
     // The native name of the temporary sound file.
     static std::string tempFilePath();
 
+    // "Save as WAV…": the sound entry as a file, the same bytes extraction writes.
+    void btnSaveWavClick();
+    std::function<void(const QString& text)> onError;
+
     QLabel* imgSon;
     TMediaPlayerControl* mpWav;
+    QPushButton* btnSaveWav;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void placeControls();
+
+    const Catalogue* catalogue_ = nullptr; // the entry held, for "Save as WAV…"
+    const TreeNode* node_ = nullptr;
 };
 
 } // namespace dodari

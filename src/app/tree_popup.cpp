@@ -13,6 +13,7 @@
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
 #include "app/info_sheet.h"
+#include "app/gltf_export_action.h"
 #include "app/main_window.h"
 #include "app/teleport_menu.h"
 #include "app/wait_splash.h"
@@ -46,6 +47,9 @@ TTreePopup::TTreePopup(TfntDodAri& window) : QObject(&window), w_(window) {
     mnuExtractAll->setObjectName(QStringLiteral("mnuExtractAll"));
     mnuTeleport = popoTV->addMenu(QStringLiteral("Teleport to"));
     mnuTeleport->setObjectName(QStringLiteral("mnuTeleport"));
+    mnuExportGltf = popoTV->addAction(QStringLiteral("Export as glTF…"));
+    mnuExportGltf->setObjectName(QStringLiteral("mnuExportGltf"));
+    connect(mnuExportGltf, &QAction::triggered, this, [this] { exportEntryToGltf(w_, w_.selectedNode()); });
     connect(mnuDeleteUserFile, &QAction::triggered, this, [this] { mnuDeleteUserFileClick(); });
     connect(mnuExtractAll, &QAction::triggered, this, [this] { mnuExtractAllClick(); });
 
@@ -77,6 +81,7 @@ void TTreePopup::tvDirDblClick() {
 void TTreePopup::popoTVPopup() {
     const TreeNode* node = w_.selectedNode();
     mnuDeleteUserFile->setVisible(node && node->isEntry() && !looseFileFor(w_.catalogue(), node).empty());
+    mnuExportGltf->setVisible(canExportToGltf(node));
     fillTeleportMenu(*mnuTeleport, findTeleportTargets(w_.catalogue()), teleportItemsPerMenu(*mnuTeleport),
                      [this](QAction* item) { TeleportTo(item); });
 }

@@ -38,6 +38,7 @@ public:
     QAction* mnuDeleteUserFile = nullptr;
     QAction* mnuExtractAll = nullptr;
     QMenu* mnuTeleport = nullptr;
+    QAction* mnuExportGltf = nullptr; // models, scripts and levels
 
 private:
     TfntDodAri& w_;

@@ -1,0 +1,46 @@
+#include "app/tree_find.h"
+
+#include <QAbstractItemModel>
+#include <QLayout>
+#include <QShortcut>
+#include <QTreeView>
+
+#include "app/catalogue_finder.h"
+#include "app/catalogue_tree_model.h"
+#include "app/main_window.h"
+#include "archive/catalogue.h"
+
+namespace dodari {
+
+TTreeFind::TTreeFind(TfntDodAri& window) : QObject(&window), w_(window) {
+    finder = new CatalogueFinder(w_.catalogue(), w_.pnlDir);
+    // Above the tree, and the matches in the tree's own place.
+    QLayout* layout = w_.pnlDir->layout();
+    auto* box = static_cast<QBoxLayout*>(layout);
+    const int treeAt = box->indexOf(w_.tvDir);
+    box->insertWidget(treeAt, finder);
+    box->insertWidget(treeAt + 2, finder->resultsView(), 1);
+
+    connect(finder, &CatalogueFinder::activeChanged, this, [this](bool active) {
+        w_.tvDir->setVisible(!active);
+        if (!active) {
+            // Back to the full tree: the selection (the match chosen, or the one from before) in view.
+            const QModelIndex current = w_.tvDir->currentIndex();
+            if (current.isValid())
+                w_.tvDir->scrollTo(current);
+            w_.tvDir->setFocus();
+        }
+    });
+    connect(finder, &CatalogueFinder::nodeChosen, this, [this](TreeNode* node) { w_.selectNode(node); });
+    // A load or reload changes the catalogue's shape: the next pattern is matched afresh.
+    connect(&w_.treeModel(), &QAbstractItemModel::modelReset, finder, [this] { finder->invalidate(); });
+
+    auto* anywhere = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), &w_);
+    anywhere->setContext(Qt::WindowShortcut);
+    connect(anywhere, &QShortcut::activated, finder, [this] { finder->focusField(); });
+    auto* fromTree = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), w_.tvDir);
+    fromTree->setContext(Qt::WidgetShortcut);
+    connect(fromTree, &QShortcut::activated, finder, [this] { finder->focusField(); });
+}
+
+} // namespace dodari

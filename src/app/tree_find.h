@@ -1,0 +1,24 @@
+#pragma once
+// The frame's find in the catalogue: the find field above the tree (Ctrl+F while the tree has the
+// focus, Ctrl+L anywhere); while a pattern is typed the tree of matches stands in the full tree's
+// place. A chosen match is selected in the full tree, so it behaves like any selection (history,
+// views); Escape brings the full tree back with its selection in view.
+#include <QObject>
+
+namespace dodari {
+
+class CatalogueFinder;
+class TfntDodAri;
+
+class TTreeFind : public QObject {
+    Q_OBJECT
+public:
+    explicit TTreeFind(TfntDodAri& window);
+
+    CatalogueFinder* finder = nullptr;
+
+private:
+    TfntDodAri& w_;
+};
+
+} // namespace dodari
