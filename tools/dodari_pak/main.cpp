@@ -45,8 +45,9 @@ const char* const kUsage =
     "  create OUT.pak DIR [--best] [--raw] [--dict 1024|2048|4096]\n"
     "  add ARCHIVE ENTRY-PATH FILE          store FILE (imploded) as ENTRY-PATH, replacing an entry of that\n"
     "                                       path; the previous archive is kept as the .~pak backup\n"
-    "  export [GAMEDIR] ENTRY [--animation TEA ...] --to FILE.glb\n"
-    "                                       an FTL model or a script's dressed object as glTF 2.0\n"
+    "  export [GAMEDIR] ENTRY [--animation TEA ...] [--bake-lighting] --to FILE.glb\n"
+    "                                       an FTL model, a script's dressed object or a level (any of\n"
+    "                                       its three files) as glTF 2.0\n"
     "  --version\n";
 
 void fail(const std::string& message)
