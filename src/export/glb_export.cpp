@@ -214,9 +214,9 @@ GlbExportReport ExportEntryToGlb(Catalogue& catalogue, const GlbExportRequest& r
                                  const GlbExportProgress& progress)
 {
     const TreeNode* node = catalogue.FindTreeNode(request.entry);
-    // A level's files are found in any letter case, as the level view finds them.
-    if ((node == nullptr || !node->isEntry()) && IsLevelFilePath(request.entry))
-        node = catalogue.FindNodeByPath(request.entry);
+    // A level's files are found in any letter case.
+    if (node == nullptr || !node->isEntry())
+        node = FindLevelFileNode(catalogue, request.entry);
     if (node == nullptr || !node->isEntry())
         throw ExportError(utf8FromCp1252(request.entry) + ": no such entry in the catalogue");
     const std::string ext = upperExtension(Catalogue::GetNodePath(node));

@@ -450,7 +450,32 @@ GlbExportReport exportLevel(const TOrv_Level& level, const TextureDecoder& textu
     return report;
 }
 
+std::string upperFileName(const std::string& path)
+{
+    const auto sep = path.find_last_of("\\/");
+    std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
 } // namespace
+
+const TreeNode* FindLevelFileNode(Catalogue& catalogue, const std::string& path)
+{
+    const TreeNode* node = catalogue.FindTreeNode(path);
+    if (node && node->isEntry())
+        return node;
+    if (!IsLevelFilePath(path))
+        return nullptr;
+    // The path index matches in any letter case, but also across extensions: only the same file
+    // name counts.
+    node = catalogue.FindNodeByPath(path);
+    if (node && node->isEntry() && upperFileName(Catalogue::GetNodePath(node)) == upperFileName(path))
+        return node;
+    return nullptr;
+}
 
 GlbExportReport ExportLevelToGlb(const TOrv_Level& level, const TextureDecoder& textures, const std::string& target,
                                  bool bakeLighting, const GlbExportProgress& progress)
@@ -462,9 +487,7 @@ GlbExportReport ExportLevelToGlb(const TOrv_Level& level, const TextureDecoder& 
 GlbExportReport ExportLevelEntryToGlb(Catalogue& catalogue, const std::string& entry, const std::string& target,
                                       bool bakeLighting, const GlbExportProgress& progress)
 {
-    const TreeNode* node = catalogue.FindTreeNode(entry);
-    if (node == nullptr || !node->isEntry())
-        node = catalogue.FindNodeByPath(entry); // any letter case
+    const TreeNode* node = FindLevelFileNode(catalogue, entry);
     if (node == nullptr || !node->isEntry() || !IsLevelFilePath(Catalogue::GetNodePath(node)))
         throw ExportError(utf8FromCp1252(entry) + ": not a level file (DLF, LLF or FTS) in the catalogue");
     const std::string name = LevelNameFromPath(Catalogue::GetNodePath(node));

@@ -30,6 +30,10 @@
 namespace dodari {
 
 class TOrv_Level;
+struct TreeNode;
+
+// The entry of a level file by catalogue path, in any letter case; null when there is none.
+const TreeNode* FindLevelFileNode(Catalogue& catalogue, const std::string& path);
 
 // Exports a loaded level. Steps: textures, faces, one per level object, writing. The report lists
 // the level's load problems and what the export left out. Throws ExportError when the level is

@@ -81,6 +81,8 @@ TEST(ExportCommand, ExportsALevelFromAnyOfItsFilesInAnyLetterCase)
          "level level11 exported", true},
         {"FTS of the cellar (a loose LLF)", game + " GAME/GRAPH/Levels/level12/fast.fts --to " + out, 0,
          "level level12 exported", false},
+        {"a level file that is not there (the path index also matches other extensions)",
+         game + " graph/levels/LEVEL11/level11.fts --to " + out, 1, "no such entry", false},
         {"animations asked for", game + " GRAPH/levels/level11/level11.dlf --animation human_walk --to " + out, 1,
          "a level takes no animations", false},
     };
