@@ -285,6 +285,19 @@ int LevelWriter::writeFaces()
         ++nonFinite;
         return 0.0f;
     };
+    // The buffer takes every primitive in turn: sized once, so that it never holds an old and a new
+    // copy of itself while growing (a level's faces are tens of MiB).
+    std::size_t bytes = 0;
+    for (std::size_t pi = 0; pi < primKeys_.size(); ++pi) {
+        const bool opaque = std::string(blends_[static_cast<std::size_t>(primKeys_[pi].blend)].blend.mode) == "opaque";
+        const std::size_t perCorner = 12 + 8 + (opaque && !bake_ ? 12 : 0);
+        for (const TOrvFace* f : primFaces_[pi])
+            bytes += static_cast<std::size_t>(f->vertexCount()) * perCorner + (f->isQuad() ? 24 : 12);
+        bytes += 4 * 4; // alignment of the primitive's views
+    }
+    auto& buffer = document_.model.buffers[0].data;
+    buffer.reserve(buffer.size() + bytes);
+
     std::vector<float> positions, uvs, colours;
     std::vector<std::uint32_t> indices;
     for (std::size_t pi = 0; pi < primKeys_.size(); ++pi) {
