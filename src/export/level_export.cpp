@@ -191,7 +191,8 @@ void LevelWriter::collectFaces()
                     double sum = 0;
                     for (int k = 0; k < f.vertexCount(); ++k)
                         sum += f.colours[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)];
-                    const double mean = std::clamp(sum / f.vertexCount(), 0.0, 1.0);
+                    const double raw = sum / f.vertexCount();
+                    const double mean = std::isfinite(raw) ? std::clamp(raw, 0.0, 1.0) : 1.0;
                     code = code * (kColourSteps + 1) + static_cast<int>(std::lround(mean * kColourSteps));
                 }
                 key.colour = code;

@@ -173,6 +173,13 @@ TEST(LevelExport, EverySampleLevelValidatesAndKeepsItsFacesColoursAndObjects)
                 EXPECT_EQ(n.mesh, -1);
             }
         EXPECT_EQ(plain, level->records.placedObjects.size() - level->levelObjects.size());
+
+        // Baked, the file is as valid and holds the same faces.
+        const std::string baked = tempPath(name + "_baked.glb");
+        const GlbExportReport bakedReport =
+            ExportEntryToGlb(sampleCatalogue(), {nodes.ftsPath, {}, baked, /*bakeLighting=*/true});
+        EXPECT_EQ(bakedReport.triangles, report.triangles);
+        EXPECT_VALID_GLB(baked);
     }
 }
 
