@@ -1,1 +1,2 @@
 dodari_add_bench(export_bench SOURCES export_bench.cpp LIBS dodari_export dodari_fixtures)
+dodari_add_bench(level_export_bench SOURCES level_export_bench.cpp LIBS dodari_export dodari_fixtures)

@@ -7,7 +7,10 @@
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
 #include "export/animation_export.h"
+#include "export/dressed_object.h"
 #include "export/gltf_document.h"
+#include "export/level_export.h"
+#include "level/level_files.h"
 #include "export/model_export.h"
 #include "export/texture_images.h"
 #include "platform/cp1252.h"
@@ -211,6 +214,9 @@ GlbExportReport ExportEntryToGlb(Catalogue& catalogue, const GlbExportRequest& r
                                  const GlbExportProgress& progress)
 {
     const TreeNode* node = catalogue.FindTreeNode(request.entry);
+    // A level's files are found in any letter case.
+    if (node == nullptr || !node->isEntry())
+        node = FindLevelFileNode(catalogue, request.entry);
     if (node == nullptr || !node->isEntry())
         throw ExportError(utf8FromCp1252(request.entry) + ": no such entry in the catalogue");
     const std::string ext = upperExtension(Catalogue::GetNodePath(node));
@@ -218,7 +224,14 @@ GlbExportReport ExportEntryToGlb(Catalogue& catalogue, const GlbExportRequest& r
         return exportModelEntry(catalogue, node, request, progress);
     if (ext == ".ASL")
         return exportScriptEntry(catalogue, node, request, progress);
-    throw ExportError(utf8FromCp1252(request.entry) + ": not a model (FTL) or script (ASL); nothing exported");
+    if (IsLevelFilePath(Catalogue::GetNodePath(node))) {
+        if (!request.animations.empty())
+            throw ExportError(utf8FromCp1252(request.entry) + ": a level takes no animations; nothing exported");
+        return ExportLevelEntryToGlb(catalogue, Catalogue::GetNodePath(node), request.target, request.bakeLighting,
+                                     progress);
+    }
+    throw ExportError(utf8FromCp1252(request.entry) +
+                      ": not a model (FTL), script (ASL) or level file (DLF, LLF, FTS); nothing exported");
 }
 
 GlbExportReport ExportObjectToGlb(Catalogue& catalogue, const T3DObject& object,
@@ -251,32 +264,7 @@ GlbExportReport ExportObjectToGlb(Catalogue& catalogue, const T3DObject& object,
     Step step{progress, 3 + static_cast<int>(all.size())};
     step.done = 1;
     step("textures");
-    ModelExportInput input;
-    input.mesh = &object.mesh;
-    input.name = object.filePath;
-    input.unitScale = 1.0f / WorldScale;
-    input.objectTransparency = object.transparency;
-    const ExportedModel exported = exporter.addModel(input);
-    for (const auto& link : object.attachments) {
-        const T3DObject* rider = link->attachedObject;
-        if (!rider || !rider->loaded)
-            continue;
-        if (!rider->mesh.ValidVertex(link->attachedVertex) || !object.mesh.ValidVertex(link->hostVertex)) {
-            report.skipped.push_back(utf8FromCp1252(rider->filePath) +
-                                     ": attached by a named point that no longer exists; left out");
-            continue;
-        }
-        // The viewer hangs the rider's rest pose so that its point meets the host's.
-        const TVector3 h = object.mesh.vertices[static_cast<std::size_t>(link->hostVertex)].position;
-        const TVector3 a = rider->mesh.vertices[static_cast<std::size_t>(link->attachedVertex)].position;
-        ModelExportInput r;
-        r.mesh = &rider->mesh;
-        r.name = rider->filePath;
-        r.unitScale = 1.0f / WorldScale;
-        r.objectTransparency = rider->transparency;
-        r.shift = {(h.x - a.x) / WorldScale, (h.y - a.y) / WorldScale, (h.z - a.z) / WorldScale};
-        exporter.addAttachedModel(r, exported, link->hostVertex);
-    }
+    const ExportedModel exported = AddDressedObject(exporter, object, true, report.skipped).model;
     // The animator scales translations by the animation scale whatever its value, as here.
     addAnimations(document, catalogue, exported, all, object.animationScale, report, step);
     step("writing " + target);

@@ -1,6 +1,6 @@
 #pragma once
 // Exports a catalogue entry to a glTF 2.0 binary (.glb): an FTL model (its rest pose in file
-// units) or a script's dressed object (its mesh after the script's load and init events ran:
+// units), a level (any of its three files; level_export.h) or a script's dressed object (its mesh after the script's load and init events ran:
 // tweaks, skins, scale, transparency, attached objects), with TEA animations as glTF animations.
 // The window and dodari-pak both call ExportEntryToGlb.
 //
@@ -29,18 +29,20 @@ struct GlbExportRequest {
     std::string entry;                   // catalogue path of an FTL or ASL entry
     std::vector<std::string> animations; // TEA catalogue paths, or names found as LOADANIM finds them
     std::string target;                  // native path of the .glb to write
+    bool bakeLighting = false;           // levels: lighting in the materials instead of COLOR_0
 };
 
 struct GlbExportReport {
-    std::string kind;                 // "model", "script" or "object"
+    std::string kind;                 // "model", "script", "object" or "level"
     std::string mesh;                 // catalogue path of the exported mesh
     std::vector<std::string> skipped; // what could not be exported, each naming its entry
-    std::size_t triangles = 0;
+    std::size_t triangles = 0; // levels: of the level's faces (objects not counted)
     std::size_t vertices = 0; // glTF vertices (corners of different texture coordinates split)
     std::size_t materials = 0;
     std::size_t joints = 0;
     std::vector<std::string> animations; // names of the animations written
     std::size_t bytes = 0;
+    std::size_t objects = 0; // levels: placed objects written as nodes
 };
 
 // Called between the steps of an export: step counts up to steps; `what` names the step.

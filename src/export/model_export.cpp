@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "export/axis_mapping.h"
+#include "export/face_blend.h"
 #include "platform/cp1252.h"
 #include "render3d/tex_provider.h"
 
@@ -40,25 +41,6 @@ std::array<float, 3> normalised(std::array<float, 3> v)
     if (!(len > 1e-12) || !std::isfinite(len))
         return {0.0f, 0.0f, 0.0f};
     return {float(v[0] / len), float(v[1] / len), float(v[2] / len)};
-}
-
-// How the viewer blends a face of transparency value t, and the alpha it draws it with.
-struct Blend {
-    const char* mode; // "opaque", "darken", "alpha", "additive"
-    float alpha;
-};
-
-Blend blendFor(float t)
-{
-    if (t == 0.0f || !std::isfinite(t))
-        return {"opaque", 1.0f};
-    if (t < 0.0f)
-        return {"darken", -t};
-    if (t < 1.0f)
-        return {"alpha", t};
-    if (t < 2.0f)
-        return {"additive", t - 1.0f};
-    return {"additive", t - 2.0f};
 }
 
 struct CornerKey {
@@ -143,6 +125,12 @@ int ModelExporter::textureFor(const std::string& path)
     return index;
 }
 
+bool ModelExporter::keyedTexture(int texture) const
+{
+    const auto it = keyed_.find(texture);
+    return it != keyed_.end() && it->second;
+}
+
 int ModelExporter::materialFor(const ModelExportInput& input, std::int16_t textureIndex, float t)
 {
     const TFtlModel& mesh = *input.mesh;
@@ -151,7 +139,7 @@ int ModelExporter::materialFor(const ModelExportInput& input, std::int16_t textu
         path = mesh.textures[static_cast<std::size_t>(textureIndex)].Text();
     if (blank(path))
         path.clear();
-    Blend blend = blendFor(t);
+    FaceBlend blend = BlendForTransparency(t);
     bool objectBlend = false;
     if (std::string(blend.mode) == "opaque" && input.objectTransparency != 1.0f) {
         blend = {"alpha", input.objectTransparency};
@@ -178,7 +166,7 @@ int ModelExporter::materialFor(const ModelExportInput& input, std::int16_t textu
     } else if (path.empty()) {
         mat.pbrMetallicRoughness.baseColorFactor = {0.8, 0.8, 0.8, 1.0};
     }
-    const bool keyed = texture >= 0 && keyed_[texture];
+    const bool keyed = keyedTexture(texture);
     if (std::string(blend.mode) != "opaque") {
         mat.alphaMode = "BLEND";
         mat.pbrMetallicRoughness.baseColorFactor[3] = blend.alpha;
@@ -361,8 +349,8 @@ ExportedModel ModelExporter::addModel(const ModelExportInput& input)
     // --- skeleton ---------------------------------------------------------------------------
     std::vector<std::array<float, 3>> jointWorld; // per joint in the skin: rest position
     // Joint indices are stored as unsigned 16-bit numbers.
-    const bool skinned = ng > 0 && ng < 65535;
-    if (ng > 0 && !skinned)
+    const bool skinned = input.withSkin && ng > 0 && ng < 65535;
+    if (input.withSkin && ng > 0 && !skinned)
         problems_.push_back(entry + ": " + std::to_string(ng) + " groups are more than a skin can hold; exported without skin");
     if (skinned) {
         std::vector<std::vector<std::int32_t>> members(ng);

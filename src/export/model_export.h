@@ -31,6 +31,7 @@ struct ModelExportInput {
     float unitScale = 1.0f;          // multiplies stored positions into file units
     float objectTransparency = 1.0f; // the object's transparency, applied to its t = 0 faces
     TVector3 shift;                  // file units, engine axes: added to every position
+    bool withSkin = true;            // false: a static mesh (no joints), e.g. an object placed in a level
 };
 
 struct ExportedModel {
@@ -57,12 +58,15 @@ public:
     int addAttachedModel(const ModelExportInput& input, const ExportedModel& host, std::int32_t hostVertex);
 
     std::size_t materialCount() const { return document_.model.materials.size(); }
+    // The glTF texture of a texture path (one per texture key), -1 when the picture is missing
+    // (reported once); keyedTexture tells whether it holds transparent (pure black) texels.
+    int textureFor(const std::string& path);
+    bool keyedTexture(int texture) const;
 
 private:
     int meshFor(const ModelExportInput& input, const std::vector<int>* vertexJoint, bool jointsFitInByte,
                 std::size_t& triangles, std::size_t& vertices);
     int materialFor(const ModelExportInput& input, std::int16_t texture, float transparency);
-    int textureFor(const std::string& path); // -1 when the picture is missing
 
     GltfDocument& document_;
     TextureDecoder decoder_;

@@ -64,5 +64,46 @@ TEST(ExportCommand, WritesValidFilesAndRefusesBadArguments)
     }
 }
 
+TEST(ExportCommand, ExportsALevelFromAnyOfItsFilesInAnyLetterCase)
+{
+    const std::string game = "'" + sampleGameDir() + "'";
+    const std::string out = tempPath("tool_level.glb");
+    struct Case {
+        const char* what;
+        std::string arguments;
+        int status;
+        const char* says;
+        bool baked;
+    };
+    const std::vector<Case> cases = {
+        {"DLF", game + " GRAPH/levels/level11/level11.dlf --to " + out, 0, "level level11 exported", false},
+        {"LLF in other letters, baked", game + " graph/LEVELS/Level11/LEVEL11.LLF --bake-lighting --to " + out, 0,
+         "level level11 exported", true},
+        {"FTS of the cellar (a loose LLF)", game + " GAME/GRAPH/Levels/level12/fast.fts --to " + out, 0,
+         "level level12 exported", false},
+        {"a level file that is not there (the path index also matches other extensions)",
+         game + " graph/levels/LEVEL11/level11.fts --to " + out, 1, "no such entry", false},
+        {"animations asked for", game + " GRAPH/levels/level11/level11.dlf --animation human_walk --to " + out, 1,
+         "a level takes no animations", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(out);
+        const ToolRun r = runTool("export " + c.arguments);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_EQ(std::filesystem::exists(out), c.status == 0);
+        if (c.status != 0)
+            continue;
+        EXPECT_VALID_GLB(out);
+        const tinygltf::Model m = readGlb(out);
+        bool colours = false;
+        for (const auto& mesh : m.meshes)
+            for (const auto& p : mesh.primitives)
+                colours = colours || p.attributes.count("COLOR_0");
+        EXPECT_EQ(colours, !c.baked);
+    }
+}
+
 } // namespace
 } // namespace dodari::test

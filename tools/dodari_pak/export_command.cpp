@@ -1,5 +1,5 @@
-// The export command: a catalogue entry (FTL model or ASL script) to a glTF 2.0 binary, with TEA
-// animations. The library does the work; this file parses the arguments and reports.
+// The export command: a catalogue entry (FTL model, ASL script or level file) to a glTF 2.0
+// binary, models and scripts with TEA animations. The library does the work; this file parses the arguments and reports.
 #include "export_command.h"
 
 #include <cstdio>
@@ -20,9 +20,11 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
 const char* const kExportUsage =
-    "usage: dodari-pak export [GAMEDIR] ENTRY [--animation TEA ...] --to FILE.glb\n"
-    "  ENTRY      an FTL model or an ASL script (its object as the script's events dress it)\n"
-    "  --animation TEA ...  animations to add: catalogue paths, or names looked up as LOADANIM does\n";
+    "usage: dodari-pak export [GAMEDIR] ENTRY [--animation TEA ...] [--bake-lighting] --to FILE.glb\n"
+    "  ENTRY      an FTL model, an ASL script (its object as the script's events dress it), or any of\n"
+    "             a level's DLF, LLF or FTS files (the level with its placed objects)\n"
+    "  --animation TEA ...  animations to add: catalogue paths, or names looked up as LOADANIM does\n"
+    "  --bake-lighting      levels: the lighting in the materials, for viewers that ignore vertex colours\n";
 
 int usage(const std::string& message)
 {
@@ -46,6 +48,7 @@ int runExportCommand(const std::vector<std::string>& args)
     std::vector<std::string> positional;
     std::vector<std::string> animations;
     std::string target;
+    bool bakeLighting = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--to") {
             if (i + 1 == args.size())
@@ -57,6 +60,8 @@ int runExportCommand(const std::vector<std::string>& args)
                 animations.push_back(catalogueArgument(args[++i]));
             if (i + 1 == first)
                 return usage("--animation needs at least one animation");
+        } else if (args[i] == "--bake-lighting") {
+            bakeLighting = true;
         } else if (args[i].rfind("--", 0) == 0) {
             return usage("unknown option " + args[i]);
         } else {
@@ -83,7 +88,7 @@ int runExportCommand(const std::vector<std::string>& args)
     for (const auto& f : catalogue.LoadCatalogue(gameDir, {}, &loading))
         std::fprintf(stderr, "dodari-pak: warning: %s\n", utf8FromCp1252(f.message).c_str());
 
-    GlbExportRequest request{catalogueArgument(positional.back()), animations, target};
+    GlbExportRequest request{catalogueArgument(positional.back()), animations, target, bakeLighting};
     StderrProgress progress;
     progress.setCaption("export");
     try {
@@ -100,7 +105,12 @@ int runExportCommand(const std::vector<std::string>& args)
             names += (names.empty() ? " (" : ", ") + a;
         if (!names.empty())
             names += ")";
-        std::fprintf(stderr,
+        if (report.kind == "level")
+            std::fprintf(stderr, "level %s exported to %s: %zu triangles, %zu materials, %zu objects, %zu bytes%s\n",
+                         report.mesh.c_str(), target.c_str(), report.triangles, report.materials, report.objects,
+                         report.bytes, report.skipped.empty() ? "" : ", some parts skipped (see above)");
+        else
+            std::fprintf(stderr,
                      "%s exported to %s: %zu triangles, %zu materials, %zu joints, %zu animations%s, %zu bytes%s\n",
                      report.mesh.c_str(), target.c_str(), report.triangles, report.materials, report.joints,
                      report.animations.size(), names.c_str(), report.bytes,

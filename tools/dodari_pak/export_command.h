@@ -1,5 +1,5 @@
 #pragma once
-// dodari-pak export [GAMEDIR] ENTRY [--animation TEA ...] --to FILE.glb
+// dodari-pak export [GAMEDIR] ENTRY [--animation TEA ...] [--bake-lighting] --to FILE.glb
 #include <string>
 #include <vector>
 

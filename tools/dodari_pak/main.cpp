@@ -58,7 +58,8 @@ const char* const kAddHelp =
     "                                       path; the previous archive is kept as the .~pak backup\n";
 const char* const kExportHelp =
     "  export [GAMEDIR] ENTRY [--animation TEA ...] [--bake-lighting] --to FILE.glb\n"
-    "                                       an FTL model, a script's dressed object or a level as glTF 2.0\n";
+    "                                       an FTL model, a script's dressed object or a level (any of\n"
+    "                                       its three files) as glTF 2.0\n";
 const char* const kGeneralHelp =
     "  --help, COMMAND --help               this list, or one command's\n"
     "  --version\n";
