@@ -8,6 +8,7 @@
 #include "app/catalogue_finder.h"
 #include "app/catalogue_tree_model.h"
 #include "app/main_window.h"
+#include "app/navigation.h"
 #include "archive/catalogue.h"
 
 namespace dodari {
@@ -31,7 +32,22 @@ TTreeFind::TTreeFind(TfntDodAri& window) : QObject(&window), w_(window) {
             w_.tvDir->setFocus();
         }
     });
-    connect(finder, &CatalogueFinder::nodeChosen, this, [this](TreeNode* node) { w_.selectNode(node); });
+    // The first match chosen is a jump, as a texture or a teleport is: Back returns to where the
+    // find started. Going on through the matches adds no more steps.
+    connect(finder, &CatalogueFinder::activeChanged, this, [this](bool active) {
+        if (active)
+            jumped_ = false;
+    });
+    connect(finder, &CatalogueFinder::nodeChosen, this, [this](TreeNode* node) {
+        if (!jumped_ && w_.selectedNode()) {
+            jumped_ = true;
+            w_.followToNode(node);
+            return;
+        }
+        jumped_ = true;
+        RecordingOff off(w_.navigation->recordingFlag());
+        w_.selectNode(node);
+    });
     // A load or reload changes the catalogue's shape: the next pattern is matched afresh.
     connect(&w_.treeModel(), &QAbstractItemModel::modelReset, finder, [this] { finder->invalidate(); });
 

@@ -1,8 +1,9 @@
 #pragma once
 // The frame's find in the catalogue: the find field above the tree (Ctrl+F while the tree has the
 // focus, Ctrl+L anywhere); while a pattern is typed the tree of matches stands in the full tree's
-// place. A chosen match is selected in the full tree, so it behaves like any selection (history,
-// views); Escape brings the full tree back with its selection in view.
+// place. A chosen match is selected in the full tree and shown like any selection; the first one
+// chosen is a history step (Back returns to where the find started). Escape brings the full tree
+// back with its selection in view.
 #include <QObject>
 
 namespace dodari {
@@ -19,6 +20,7 @@ public:
 
 private:
     TfntDodAri& w_;
+    bool jumped_ = false; // this find has already made its history step
 };
 
 } // namespace dodari
