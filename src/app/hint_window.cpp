@@ -1,5 +1,7 @@
 #include "app/hint_window.h"
 
+#include <vector>
+
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -46,14 +48,29 @@ LineStyle styleOf(const std::string& line, int part)
 
 QFont TfntHint::makeHintFont()
 {
-    QFont font;
+    // Courier New where installed; else the system's fixed font, and should the system's choice
+    // not be of fixed pitch (font substitution differs between machines), any installed family
+    // that is.
+    std::vector<QFont> candidates;
     if (QFontDatabase::families().contains(QStringLiteral("Courier New"), Qt::CaseInsensitive))
-        font = QFont(QStringLiteral("Courier New"));
-    else
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        candidates.emplace_back(QStringLiteral("Courier New"));
+    candidates.push_back(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    for (const QString& family : {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                                  QStringLiteral("Nimbus Mono PS"), QStringLiteral("monospace")})
+        candidates.emplace_back(family);
+    for (const QString& family : QFontDatabase::families())
+        if (QFontDatabase::isFixedPitch(family))
+            candidates.emplace_back(family);
+    for (QFont font : candidates) {
+        font.setPixelSize(kFontPixelSize);
+        font.setBold(false);
+        font.setItalic(false);
+        font.setStyleHint(QFont::TypeWriter);
+        if (QFontInfo(font).fixedPitch())
+            return font;
+    }
+    QFont font = candidates.front();
     font.setPixelSize(kFontPixelSize);
-    font.setBold(false);
-    font.setItalic(false);
     return font;
 }
 

@@ -234,7 +234,7 @@ std::optional<int> TfntDodAri::FormCreate(const std::vector<std::string>& args) 
     LanguageName = readLanguageName(GameDir);
 
     // Only "Info" shows until something is selected.
-    for (QWidget* sheet : {tbBitmap, tbScript, tb3D, tbWav})
+    for (QWidget* sheet : {tbBitmap, tbScript, tb3D, tbWav, tbData})
         nbView->setTabVisible(nbView->indexOf(sheet), false);
     nbView->setCurrentWidget(tbDef);
 

@@ -220,7 +220,8 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     infoSheet->showNode(*catalogue_, node);
     ViewKind kind = viewKindForNode(node);
     // A user file that went from the disk since the catalogue was read has nothing left to show.
-    if (kind != ViewKind::None && node->data->archive.empty() && looseFileFor(*catalogue_, node).empty())
+    const bool gone = node && node->isEntry() && node->data->archive.empty() && looseFileFor(*catalogue_, node).empty();
+    if (gone)
         kind = ViewKind::None;
 
     switch (kind) {
@@ -275,7 +276,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     case ViewKind::Level:
         // Until the 3D page shows levels, their files show as data.
     case ViewKind::None:
-        if (!node || !node->isEntry())
+        if (!node || !node->isEntry() || gone)
             break;
         try {
             dataSheet->showEntry(*catalogue_, node);

@@ -106,10 +106,10 @@ TEST_F(MainWindow, OnlyInfoIsVisibleAtStart) {
     const Sheet sheets[] = {
         {w->tbDef, "tbDef", "Info", true},       {w->tbBitmap, "tbBitmap", "Image", false},
         {w->tbScript, "tbScript", "Script", false}, {w->tb3D, "tb3D", "3D", false},
-        {w->tbWav, "tbWav", "Sound", false},
+        {w->tbWav, "tbWav", "Sound", false},       {w->tbData, "tbData", "Data", false},
     };
-    ASSERT_EQ(w->nbView->count(), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(w->nbView->count(), 6);
+    for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(sheets[i].name);
         EXPECT_EQ(w->nbView->widget(i), sheets[i].page);
         EXPECT_EQ(w->nbView->widget(i)->objectName(), QString::fromLatin1(sheets[i].name));
