@@ -10,10 +10,15 @@ packages=(
   libsdl2-dev libjpeg62-turbo-dev
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libtinygltf-dev nlohmann-json3-dev
   xvfb xauth
   desktop-file-utils appstream man-db groff-base file
   clang libclang-rt-14-dev
 )
+
+# The glTF export tests run the Khronos validator with node; a node installed otherwise (with its
+# own npm) is used as it is.
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do

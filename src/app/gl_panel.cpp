@@ -32,9 +32,9 @@ QSurfaceFormat GlPanel::renderingFormat() {
 GlPanel::GlPanel(QWidget* parent) : QOpenGLWidget(parent) {
     setObjectName(QStringLiteral("pnlOgl"));
     setFormat(renderingFormat());
-    // The render loop: ask for the next frame as soon as this one is on screen.
+    // While something moves, the next frame is asked for as soon as this one is on screen.
     connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
-        if (renderingReady_)
+        if (renderingReady_ && keepDrawing && keepDrawing())
             update();
     });
 }

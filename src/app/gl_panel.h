@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL panel of the 3D page: owns the rendering context shared by the object and level
-// views, keeps the fixed-function state they rely on, and redraws continuously while it is shown
-// (the next frame is requested as soon as the previous one reached the screen).
+// views and keeps the fixed-function state they rely on. It draws on demand: a frame when it is
+// shown, resized or asked for (requestFrame), and one after another only while keepDrawing says
+// so (an animation plays), so that a still picture costs no processor time.
 #include <QColor>
 #include <QOpenGLWidget>
 #include <QSurfaceFormat>
@@ -52,6 +53,11 @@ public:
     // Re-applies the viewport and the perspective for the current size (the context must be
     // current): after a splitter move as after a resize.
     void applyProjection();
+
+    // Asks for one frame (several requests before it is drawn make one frame).
+    void requestFrame() { update(); }
+    // Asked after every frame that reached the screen: true draws the next one at once.
+    std::function<bool()> keepDrawing;
 
     // Called once the context exists, with the context current: the 3D views create the shared
     // camera here when it does not exist yet.

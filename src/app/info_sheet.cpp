@@ -52,8 +52,12 @@ std::vector<std::pair<QString, QString>> nodeInfo(const Catalogue& catalogue, co
     rows.emplace_back(QStringLiteral("Archive"), fromNative(rec.archive));
     rows.emplace_back(QStringLiteral("Offset"), QString::number(rec.offset));
     rows.emplace_back(QStringLiteral("Stored size"), bytes(rec.storedSize));
-    rows.emplace_back(QStringLiteral("Uncompressed size"), bytes(rec.uncompressedSize));
-    rows.emplace_back(QStringLiteral("Imploded"), (rec.flags & 1) ? QStringLiteral("yes") : QStringLiteral("no"));
+    const bool imploded = (rec.flags & 1) != 0;
+    // An entry stored as it is keeps no size of its own besides the stored one (the table holds 0).
+    rows.emplace_back(QStringLiteral("Uncompressed size"),
+                      imploded ? bytes(rec.uncompressedSize)
+                               : QStringLiteral("stored uncompressed, ") + bytes(rec.storedSize));
+    rows.emplace_back(QStringLiteral("Imploded"), imploded ? QStringLiteral("yes") : QStringLiteral("no"));
     rows.emplace_back(QStringLiteral("Overridden by a loose file"),
                       loose.empty() ? QStringLiteral("no") : QStringLiteral("yes: ") + fromNative(loose));
     return rows;

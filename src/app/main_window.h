@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "app/navigation_history.h"
-#include "script/script_debugger.h"
 
 class QAction;
+class QLabel;
+class QPushButton;
 class QMenu;
 class QModelIndex;
 class QSplitter;
@@ -32,24 +33,15 @@ struct ArchiveFailure;
 class Catalogue;
 class CatalogueTreeModel;
 class EntryMimeData;
-class GlPanel;
-class TImageView;
+class TImageSheet;
+class T3DSheet;
+class TScriptSheet;
+class TTreeDragDrop;
+class TTreePopup;
+class TNavigation;
 class TInfoSheet;
-class TMediaPlayerControl;
 class TSoundView;
-class TScriptListBox;
 class TScriptObj;
-class TScriptToolPanel;
-class IScriptClipboard;
-class ScriptDebugger;
-class TScriptDebugView;
-class T3DObject;
-class TCamera;
-class TObjectToolBar;
-class TTexProvider;
-class TTexturesPopup;
-struct T3DSheetState;
-struct TMouseShift;
 struct TreeNode;
 
 class TfntDodAri : public QMainWindow {
@@ -73,6 +65,8 @@ public:
     // Every message box of the window goes through here: errors, and plain information.
     virtual void showError(const QString& title, const QString& text);
     virtual void showMessage(const QString& text);
+    // A yes/no question; true for yes (no is the default answer).
+    virtual bool askConfirmation(const QString& text);
     // The sound library's version as the start-up checks it.
     virtual float reportedSoundVersion() const;
 
@@ -92,90 +86,33 @@ public:
     // entry's extension, shows the sheets it fills and activates a page. Errors while reading or
     // decoding the entry are shown through showError and leave the views empty.
     void tvDirChange(TreeNode* node);
-    // Opens the selected entry with the desktop, extracting it to the game directory first when
-    // no loose copy exists there.
-    void tvDirDblClick();
-    // Prepares the tree's popup menu for the selected node.
-    void popoTVPopup();
-    void TeleportTo(QAction* item);
-    void mnuExtractAllClick();
-    void mnuDeleteUserFileClick();
-    void mnuNegatifClick();
-    void mnuTransparentClick();
+    // The entry shown again from scratch (its loose copy went), keeping the history.
+    void showAgain(TreeNode* node);
     // What the page control does when the active page changes.
     void nbViewChange();
 
-    // Back/forward history.
-    void pushBack();
-    void pushForward();
-    void clearForward();
-    void clearAll();
-    void goTo(const TPredInfo& record);
-    void imgPred_OnClick();
-    void imgNext_OnClick();
-    const NavigationHistory& history() const { return history_; }
-    bool recording() const { return recording_; }
+    // The back/forward history, and placing its arrows over the pages.
+    TNavigation* navigation = nullptr;
+    void placeNavigationPanel();
 
-    // The script view's position: the selected line and the first visible line.
-    int memoItemIndex() const;
-    int memoTopIndex() const;
-    void setMemoPosition(int topIndex, int itemIndex);
+    // The script object the Script sheet shows, whose 3D object the 3D sheet shows.
+    TScriptObj& scriptObj() const;
+    // After "Compress to Pak" merged the archive back: the node selected again without a new
+    // dispatch (which would read the script back from the disk), its Info and its icon shown.
+    void reselectAfterReload(const TreeNode* node, const std::string& scriptPath);
 
-    // The Script sheet (main_window_script.cpp). The script object shown in `Memo`.
-    TScriptObj& scriptObj() const { return *script_; }
-    ScriptDebugger& debugger() const { return *debugger_; }
-    void MemoClick();
-    void timerBlinkTimer();
-    void imgHeritageClick();
-    void imgSaveClick();
-    void imgPakClick();
-    void imgCutClick();
-    void imgCopyClick();
-    void imgPasteClick();
-    // Sets the breakpoint and set-cursor pictures for the current row.
-    void refreshDebuggerButtons();
-    // Shows on the inherited-script button whether the script has inherited lines and whether
-    // they are shown.
-    void updateHeritagePicture();
-    // The debugger's buttons. A run, run to cursor or step asked for while a run is in progress is
-    // ignored: the one already running would otherwise be resumed from inside itself.
-    void imgF9Click();
-    void imgF4Click();
-    void imgStepClick();
-    void imgPauseClick();
-    void imgF2Click();
-    // F9 and F8 while the 3D page is active and the Script sheet exists: run without pumping
-    // messages, and one step.
-    void run3DPageKey();
-    void step3DPageKey();
-    // `popScript`, the popup menu of `Memo`, opened at a point of Memo's viewport: remembers the row
-    // under it, on which its items act.
-    void popScriptPopup(const QPoint& pos);
-    int popupRow() const { return popupRow_; }
-    void mnuF5Click();
-    void mnuF4Click();
-    void mnuF6Click();
-    // Replaceable for tests: the save dialogs of "Save to file ..." and "Compress to Pak ..."
-    // (initial folder and proposed file name, both native; an empty answer cancels).
-    std::function<QString(const QString& folder, const QString& proposed)> chooseScriptFile;
-    std::function<QString(const QString& folder, const QString& proposed)> choosePakFile;
-
-    // Dragging out of the tree and dropping onto it. The mouse handlers return true when a drag ran.
-    void tvDirMouseDown(const QPoint& pos);
-    bool tvDirMouseMove(Qt::MouseButtons buttons, const QPoint& pos);
-    bool dragging() const { return dragging_; }
-    Qt::DropAction importDropEffect(const QPoint& pos) const;
-    Qt::DropAction ImportFileDrop(const QPoint& pos);
-
-    // Replaceable for tests: opening a file with the desktop's program; running the drag loop (takes
-    // the data, returns the target's answer); choosing the folder of "Extract All data".
-    std::function<bool(const std::string& nativeFile)> openWithDesktop;
-    std::function<Qt::DropAction(EntryMimeData* data)> runDrag;
-    std::function<QString()> chooseExtractFolder;
+    // Replaceable for tests: the folder dialog of the start-up and of "Open game folder…".
+    std::function<QString()> chooseGameFolder;
+    // "Open game folder…", shown with what was looked for when no archive could be read: asks for
+    // the folder and loads it.
+    void btnOpenGameFolderClick();
 
     // Components.
     QWidget* pnlDir = nullptr;    // left panel holding the tree
     QTreeView* tvDir = nullptr;
+    QWidget* pnlNoGame = nullptr; // in the tree's place when no archive was read
+    QLabel* lblNoGame = nullptr;
+    QPushButton* btnOpenGameFolder = nullptr;
     QSplitter* Splitter1 = nullptr;
     QWidget* pnlRight = nullptr;  // holds the page control and the navigation panel
     QTabWidget* nbView = nullptr;
@@ -185,137 +122,60 @@ public:
     QWidget* tb3D = nullptr;
     QWidget* tbWav = nullptr;
     QWidget* pnlNavigate = nullptr;
-    QWidget* pnlZap = nullptr;
-    QWidget* pnlZapLevel = nullptr;
-    GlPanel* pnlOgl = nullptr;
     TInfoSheet* infoSheet = nullptr;
-    TImageView* img = nullptr;
-    QMenu* popoImg = nullptr;
-    QAction* mnuNegatif = nullptr;
-    QAction* mnuTransparent = nullptr;
-    TScriptListBox* Memo = nullptr;
-    TScriptToolPanel* pnlScriptTools = nullptr;
-    QTimer* timerBlink = nullptr;
-    QMenu* popScript = nullptr;
-    QAction* mnuF5 = nullptr;
-    QAction* mnuF4 = nullptr;
-    QAction* mnuF6 = nullptr;
-    // The window's F9 and F8 on the 3D page; enabled only while that page is active and the
-    // Script sheet exists, so that the keys stay the editor's on the Script sheet.
-    QAction* actRun3D = nullptr;
-    QAction* actStep3D = nullptr;
     TSoundView* soundView = nullptr;
-    TMediaPlayerControl* mpWav = nullptr;
     TNavigatePanel* navigatePanel = nullptr; // the same widget as pnlNavigate
-    QMenu* popoTV = nullptr;
-    QAction* mnuDeleteUserFile = nullptr;
-    QAction* mnuExtractAll = nullptr;
-    QMenu* mnuTeleport = nullptr;
+    TTreePopup* treePopup = nullptr;       // the tree's popup and double-click
+    TTreeDragDrop* treeDragDrop = nullptr; // dragging entries out of the tree, files onto it
 
-    // ---- The 3D page (main_window_3d.cpp) ----
-    // The shared camera, the texture provider and the object the page shows (the script object's).
-    TCamera& camera() const;
-    TTexProvider& texProvider() const;
-    T3DObject& shownObject() const;
-    // Set by the mouse over the 3D panel and by switching to the 3D page; cleared by the mouse over
-    // the tree and by switching to another page. The wheel moves the camera only while it is set.
-    bool focus3D() const;
-    void pnlOglMouseDown(int x, int y);
-    void pnlOglMouseMove(const TMouseShift& shift, int x, int y);
-    // One wheel notch; returns whether the camera took it.
-    bool FormMouseWheel(bool up);
-    void btn3D_PointClick();
-    void btn3D_WireframeClick();
-    void btn3D_TexturedClick();
-    void btn3D_TextureVertClick();
-    void btnMapsClick();
-    void popoMapsPopup();
-    void mnuPopoMapsClick(const std::string& path);
-    void btn3D_RecenterClick();
-    // The animation box's choice: an animation of the object's table, or "Add animation…".
-    void cbAnimationChange(int index);
-    void btAnimGoClick();
-    void btnPauseClick();
-    void btnNextFrameClick();
-    void Splitter1Moved();
-    void FPSTimerTimer();
-    // Refills `cbAnimation` from the shown object's animation table, "Add animation…" last.
-    void fillAnimationBox();
-    // The frame-rate display: counts frames from now on, or stops and leaves the caption to the
-    // caller.
-    void setFrameTimer(bool on);
-    // Replaceable for tests: choosing one of the catalogue's animation entries (empty: cancelled).
-    std::function<std::string(const std::vector<std::string>& paths)> chooseAnimationEntry;
+    // The sheets.
+    TImageSheet* imageSheet = nullptr;
+    TScriptSheet* scriptSheet = nullptr;
+    T3DSheet* sheet3D = nullptr;
 
-    TObjectToolBar* zap = nullptr; // the same widget as pnlZap
-    TTexturesPopup* popoMaps = nullptr;
-    QTimer* FPSTimer = nullptr;
+    // Routing between the sheets.
+    bool sheetVisible(QWidget* sheet) const;
+    void setSheetVisible(QWidget* sheet, bool visible);
+    // Follows a link to another entry (a texture, a character): the current place goes on the back
+    // list and the node is selected without a history entry of its own.
+    void followToNode(const TreeNode* node);
+    // Says what went wrong with an entry, naming it once.
+    void reportEntryError(const TreeNode* node, const std::exception& e);
+    // F9 and F8 on the 3D page follow whether that page shows beside a script.
+    void update3DPageKeys();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
-    void loadCatalogue(const std::vector<std::string>& args);
-    void placeNavigationPanel();
+    // Loads the catalogue behind the splash; the text that names the archives that failed, if any.
+    QString loadCatalogue(const std::vector<std::string>& args);
+    bool holdsArchiveEntries() const;
+    void updateNoGamePanel();
     void buildViews();
     void wireTree();
-    void showBitmap(QImage picture);
-    void setSheetVisible(QWidget* sheet, bool visible);
-    bool sheetVisible(QWidget* sheet) const;
-    TPredInfo currentStep() const;
-    void reportEntryError(const TreeNode* node, const std::exception& e);
     void beforeCatalogueChange();
-    void buildScriptSheet();
-    // The script part of the dispatch: loads the entry into the script object and fills `Memo`.
-    bool showScript(TreeNode* node);
-    void afterScriptEdit();
-    // After the debugger ran lines: the 3D sheet shows what the script made of its object.
-    void afterScriptRun();
-    // A run in progress ends before its next line and runs no further event.
-    void endScriptRun();
-    void update3DPageKeys();
-    void restoreScriptView(const TreeNode* node, int topIndex, int itemIndex);
+    void saveTreeState();
+    void restoreTreeState();
 
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<CatalogueTreeModel> treeModel_;
     QString savedCaption_;
+    std::vector<std::string> loadArgs_; // the command line the catalogue was loaded with
+    QString startupReport_; // the archives the start-up could not read, told once the window shows
     bool soundStarted_ = false;
     bool closed_ = false;
 
-    NavigationHistory history_;
-    bool recording_ = true;
+    struct TreeState {
+        std::vector<std::string> openFolders; // catalogue paths, parents first
+        int scrollX = 0;
+        int scrollY = 0;
+    } treeState_;
 
-    QPoint dragStart_;
-    TreeNode* dragNode_ = nullptr;
-    std::string dragFile_;
-    bool dragging_ = false;
 
-    std::unique_ptr<TScriptObj> script_;
-    std::unique_ptr<IScriptClipboard> clipboard_;
-    std::unique_ptr<TScriptDebugView> debugView_; // outlives the debugger, which reports to it
-    std::unique_ptr<ScriptDebugger> debugger_;
-    int popupRow_ = -1;
-    DebuggerPage shownPage_ = DebuggerPage::Other; // the page the debugger last heard of
-
-    // The 3D page (main_window_3d.cpp).
-    void build3DSheet();
-    // The FTL part of the dispatch; true when an object was loaded.
-    bool show3DObject(TreeNode* node);
-    // The script's mesh after a script was loaded; true when one was loaded.
-    bool loadScriptObject();
-    // Before a selection shows something else: no object, no cached textures.
-    void release3DObject();
-    // The 3D duties of a page change.
-    void nbViewChange3D();
-    void aimCameraAtObject();
-    void drawObjectScene(int animationTime);
-    void reportObjectProblems(const std::string& path, const std::vector<std::string>& problems);
-    struct T3DSheetStateDeleter {
-        void operator()(T3DSheetState* state) const; // defined beside the state's type
-    };
-    std::unique_ptr<T3DSheetState, T3DSheetStateDeleter> sheet3D_;
 };
 
 // Text for the message that lists the archives a load could not read, one line per archive.

@@ -5,24 +5,34 @@
 #include <QDrag>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
 #include "app/drag_export.h"
-#include "app/image_view.h"
+#include "app/tree_drag_drop.h"
+#include "app/tree_popup.h"
+#include "app/image_sheet.h"
 #include "app/info_sheet.h"
 #include "app/main_window.h"
 #include "app/memo_widget.h"
+#include "app/navigation.h"
+#include "app/script_sheet.h"
 #include "app/sound_view.h"
 #include "app/teleport_menu.h"
+#include "app/view3d_sheet.h"
 #include "app/view_dispatch.h"
 #include "app/wait_splash.h"
 #include "archive/catalogue.h"
@@ -51,18 +61,6 @@ QString errorText(const char* what) {
     return QString::fromStdString(isValidUtf8(s) ? s : utf8FromCp1252(s));
 }
 
-// Switches the recording of navigation steps off for a scope, restoring it however the scope ends.
-class RecordingOff {
-public:
-    explicit RecordingOff(bool& flag) : flag_(flag), previous_(flag) { flag_ = false; }
-    ~RecordingOff() { flag_ = previous_; }
-    RecordingOff(const RecordingOff&) = delete;
-    RecordingOff& operator=(const RecordingOff&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
 
 QWidget* fillSheet(QWidget* sheet, QWidget* content) {
     auto* layout = new QVBoxLayout(sheet);
@@ -77,51 +75,21 @@ void TfntDodAri::buildViews() {
     infoSheet = new TInfoSheet;
     fillSheet(tbDef, infoSheet);
 
-    img = new TImageView;
-    fillSheet(tbBitmap, img);
-    popoImg = new QMenu(this);
-    popoImg->setObjectName(QStringLiteral("popoImg"));
-    mnuNegatif = popoImg->addAction(QString::fromUtf8("Négatif"));
-    mnuNegatif->setObjectName(QStringLiteral("mnuNegatif"));
-    mnuNegatif->setCheckable(true);
-    mnuTransparent = popoImg->addAction(QStringLiteral("Transparent"));
-    mnuTransparent->setObjectName(QStringLiteral("mnuTransparent"));
-    mnuTransparent->setCheckable(true);
-    mnuTransparent->setChecked(img->transparent());
-    connect(mnuNegatif, &QAction::triggered, this, [this] { mnuNegatifClick(); });
-    connect(mnuTransparent, &QAction::triggered, this, [this] { mnuTransparentClick(); });
-    connect(img, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { popoImg->popup(img->mapToGlobal(pos)); });
+    imageSheet = new TImageSheet(tbBitmap, this);
 
-    buildScriptSheet();
-    build3DSheet();
+    scriptSheet = new TScriptSheet(*this, tbScript);
+    sheet3D = new T3DSheet(*this, tb3D);
+    sheet3D->fillAnimationBox();
+    connect(Splitter1, &QSplitter::splitterMoved, sheet3D, [this] { sheet3D->Splitter1Moved(); });
 
     soundView = new TSoundView;
     soundView->setObjectName(QStringLiteral("soundView"));
     fillSheet(tbWav, soundView);
-    mpWav = soundView->mpWav;
 
-    connect(navigatePanel->imgPred_On, &ImageButton::clicked, this, [this] { imgPred_OnClick(); });
-    connect(navigatePanel->imgNext_On, &ImageButton::clicked, this, [this] { imgNext_OnClick(); });
+    navigation = new TNavigation(*this);
     connect(nbView, &QTabWidget::currentChanged, this, [this] { nbViewChange(); });
 
-    popoTV = new QMenu(this);
-    popoTV->setObjectName(QStringLiteral("popoTV"));
-    mnuDeleteUserFile = popoTV->addAction(QStringLiteral("Delete user file"));
-    mnuDeleteUserFile->setObjectName(QStringLiteral("mnuDeleteUserFile"));
-    mnuExtractAll = popoTV->addAction(QStringLiteral("Extract All data"));
-    mnuExtractAll->setObjectName(QStringLiteral("mnuExtractAll"));
-    mnuTeleport = popoTV->addMenu(QStringLiteral("Teleport to"));
-    mnuTeleport->setObjectName(QStringLiteral("mnuTeleport"));
-    connect(mnuDeleteUserFile, &QAction::triggered, this, [this] { mnuDeleteUserFileClick(); });
-    connect(mnuExtractAll, &QAction::triggered, this, [this] { mnuExtractAllClick(); });
-
-    openWithDesktop = [](const std::string& file) { return dodari::openWithDesktop(file); };
-    runDrag = [this](EntryMimeData* data) {
-        auto* drag = new QDrag(tvDir); // the drag manager deletes it, and the data with it
-        drag->setMimeData(data);
-        return drag->exec(Qt::MoveAction);
-    };
+    treePopup = new TTreePopup(*this);
 }
 
 void TfntDodAri::wireTree() {
@@ -129,28 +97,60 @@ void TfntDodAri::wireTree() {
             [this](const QModelIndex& current) { tvDirChange(CatalogueTreeModel::nodeOf(current)); });
     connect(tvDir, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         if (CatalogueTreeModel::nodeOf(index) == selectedNode())
-            tvDirDblClick();
+            treePopup->tvDirDblClick();
     });
     connect(tvDir, &QTreeView::expanded, this, [this](const QModelIndex& i) { treeModel_->setExpanded(i, true); });
     connect(tvDir, &QTreeView::collapsed, this, [this](const QModelIndex& i) { treeModel_->setExpanded(i, false); });
     // The history and the views point at nodes that a new load may replace.
-    connect(treeModel_.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { beforeCatalogueChange(); });
+    connect(treeModel_.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        saveTreeState();
+        beforeCatalogueChange();
+    });
+    // The open folders and the scroll position survive a reload (the selection is the caller's).
+    connect(treeModel_.get(), &QAbstractItemModel::modelReset, this, [this] { restoreTreeState(); });
     tvDir->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tvDir, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        popoTVPopup();
-        popoTV->popup(tvDir->viewport()->mapToGlobal(pos));
+        treePopup->popoTVPopup();
+        treePopup->popoTV->popup(tvDir->viewport()->mapToGlobal(pos));
     });
     tvDir->setAcceptDrops(true);
     tvDir->setDragEnabled(false); // drags out of the tree are started here, not by the view
     tvDir->viewport()->setAcceptDrops(true);
-    tvDir->viewport()->installEventFilter(this);
+    treeDragDrop = new TTreeDragDrop(*this);
+}
+
+void TfntDodAri::saveTreeState() {
+    treeState_.openFolders.clear();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < treeModel_->rowCount(parent); ++row) {
+            const QModelIndex index = treeModel_->index(row, 0, parent);
+            if (tvDir->isExpanded(index)) {
+                treeState_.openFolders.push_back(Catalogue::GetNodePath(CatalogueTreeModel::nodeOf(index)));
+                walk(index);
+            }
+        }
+    };
+    walk({});
+    treeState_.scrollX = tvDir->horizontalScrollBar()->value();
+    treeState_.scrollY = tvDir->verticalScrollBar()->value();
+}
+
+void TfntDodAri::restoreTreeState() {
+    // Parents come before their children in the list, so each folder opens inside an open one.
+    for (const std::string& path : treeState_.openFolders)
+        if (const TreeNode* node = catalogue_->FindTreeNode(path); node && !node->isEntry())
+            tvDir->expand(treeModel_->indexOf(node));
+    treeState_.openFolders.clear();
+    tvDir->doItemsLayout(); // the scroll ranges are those of the open tree before the values are set
+    tvDir->horizontalScrollBar()->setValue(treeState_.scrollX);
+    tvDir->verticalScrollBar()->setValue(treeState_.scrollY);
 }
 
 void TfntDodAri::beforeCatalogueChange() {
     soundView->release();
-    clearAll();
-    img->clear();
-    Memo->setRowCount(0);
+    navigation->clearAll();
+    imageSheet->clear();
+    scriptSheet->clearRows();
     infoSheet->showNode(*catalogue_, nullptr);
 }
 
@@ -186,23 +186,17 @@ void TfntDodAri::reportEntryError(const TreeNode* node, const std::exception& e)
     showError(kTitle, text);
 }
 
-void TfntDodAri::showBitmap(QImage picture) {
-    if (mnuNegatif->isChecked())
-        applyNegative(picture);
-    img->setPicture(picture);
-}
-
 void TfntDodAri::tvDirChange(TreeNode* node) {
     // A run in progress (this selection came while it let messages through) stops here rather
     // than going on with its queued events in whatever is loaded next.
-    endScriptRun();
+    scriptSheet->endScriptRun();
     // The previous view lets go of what it holds.
     soundView->release();
-    release3DObject();
-    if (recording_)
-        clearAll(); // a selection made by the user starts a new history
-    Memo->setRowCount(0);
-    img->clear();
+    sheet3D->release3DObject();
+    if (navigation->recording())
+        navigation->clearAll(); // a selection made by the user starts a new history
+    scriptSheet->clearRows();
+    imageSheet->clear();
 
     QWidget* const remembered = nbView->currentWidget();
     bool showImage = false;
@@ -221,31 +215,31 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     case ViewKind::Image:
         try {
             const std::string ext = nodeExtension(node->text);
-            showBitmap(ext == "JPG"   ? LoadJpegEntry(*catalogue_, node)
+            imageSheet->showBitmap(ext == "JPG"   ? LoadJpegEntry(*catalogue_, node)
                        : ext == "BMP" ? LoadBmpEntry(*catalogue_, node)
                                       : LoadTgaEntry(*catalogue_, node));
             showImage = true;
             page = tbBitmap;
         } catch (const std::exception& e) {
-            img->clear();
+            imageSheet->clear();
             reportEntryError(node, e);
         }
         break;
     case ViewKind::Script:
-        if (!this->showScript(node))
+        if (!scriptSheet->showScript(node))
             break;
         showScript = true;
         page = tbScript;
-        show3D = loadScriptObject();
+        show3D = sheet3D->loadScriptObject();
         // The script's picture, when one lies beside it.
         if (const std::string icon = scriptIconPath(Catalogue::GetNodePath(node));
             !icon.empty() && catalogue_->TreeHasPath(icon)) {
             TreeNode* iconNode = catalogue_->FindTreeNode(icon);
             try {
-                showBitmap(LoadBmpEntry(*catalogue_, iconNode));
+                imageSheet->showBitmap(LoadBmpEntry(*catalogue_, iconNode));
                 showImage = true;
             } catch (const std::exception& e) {
-                img->clear();
+                imageSheet->clear();
                 reportEntryError(iconNode, e);
             }
         }
@@ -261,7 +255,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
         }
         break;
     case ViewKind::Object3D:
-        show3D = show3DObject(node);
+        show3D = sheet3D->show3DObject(node);
         if (show3D)
             page = tb3D;
         break;
@@ -275,7 +269,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     setSheetVisible(tbScript, showScript);
     setSheetVisible(tbWav, showSound);
     setSheetVisible(tb3D, show3D);
-    pnlZapLevel->hide();
+    sheet3D->pnlZapLevel->hide();
 
     if (remembered && remembered != tbDef && sheetVisible(remembered))
         nbView->setCurrentWidget(remembered);
@@ -286,265 +280,48 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
 
 void TfntDodAri::nbViewChange() {
     QWidget* const current = nbView->currentWidget();
-    const DebuggerPage to = current == tbScript ? DebuggerPage::Script
-                            : current == tb3D   ? DebuggerPage::ThreeD
-                                                : DebuggerPage::Other;
-    const DebuggerPage from = shownPage_;
-    shownPage_ = to;
-    nbViewChange3D();
-    // Hint, caret blink, animation box and frame-rate display.
-    debugger_->pageChanged(from, to);
-    update3DPageKeys();
+    sheet3D->pageChanged(current == tb3D);
+    scriptSheet->pageChanged(current);
 }
 
-// ---- image and sound options ------------------------------------------------------------------
-
-void TfntDodAri::mnuNegatifClick() {
-    // The action has toggled its own check mark; the picture on screen follows at once.
-    QImage picture = img->picture();
-    applyNegative(picture);
-    img->setPicture(picture);
+void TfntDodAri::update3DPageKeys() {
+    scriptSheet->update3DPageKeys();
 }
 
-void TfntDodAri::mnuTransparentClick() {
-    img->setTransparent(!img->transparent());
-    mnuTransparent->setChecked(img->transparent());
+TScriptObj& TfntDodAri::scriptObj() const {
+    return scriptSheet->scriptObj();
 }
 
-// ---- tree commands ----------------------------------------------------------------------------
-
-void TfntDodAri::tvDirDblClick() {
-    TreeNode* node = selectedNode();
-    if (!node || !node->isEntry())
-        return;
-    std::string file = looseFileFor(*catalogue_, node);
-    if (file.empty()) {
+void TfntDodAri::reselectAfterReload(const TreeNode* node, const std::string& scriptPath) {
+    const QModelIndex index = treeModel_->indexOf(node);
+    {
+        const QSignalBlocker quiet(tvDir->selectionModel());
+        tvDir->setCurrentIndex(index);
+    }
+    tvDir->scrollTo(index);
+    tvDir->viewport()->update();
+    infoSheet->showNode(*catalogue_, node);
+    if (const std::string icon = scriptIconPath(scriptPath); !icon.empty() && catalogue_->TreeHasPath(icon)) {
         try {
-            file = resolveForWrite(catalogue_->gameDir(), Catalogue::GetNodePath(node));
-            ExtractEntryToFile(file, *catalogue_, node);
-        } catch (const std::exception& e) {
-            reportEntryError(node, e);
-            return;
-        }
-        // From now on the loose copy overrides the archive's entry.
-        treeModel_->refreshNode(node);
-        infoSheet->showNode(*catalogue_, node);
-    }
-    if (!openWithDesktop || !openWithDesktop(file))
-        showError(kTitle, QStringLiteral("No program could be started to open ") +
-                              QFile::decodeName(QByteArray::fromStdString(file)));
-}
-
-void TfntDodAri::popoTVPopup() {
-    const TreeNode* node = selectedNode();
-    mnuDeleteUserFile->setVisible(node && node->isEntry() && !looseFileFor(*catalogue_, node).empty());
-    fillTeleportMenu(*mnuTeleport, findTeleportTargets(*catalogue_), teleportItemsPerMenu(*mnuTeleport),
-                     [this](QAction* item) { TeleportTo(item); });
-}
-
-void TfntDodAri::TeleportTo(QAction* item) {
-    if (!item)
-        return;
-    const std::string path = teleportPathOf(*item);
-    if (!catalogue_->TreeHasPath(path))
-        return;
-    pushBack();
-    RecordingOff off(recording_);
-    selectNode(catalogue_->FindNodeByPath(path));
-}
-
-void TfntDodAri::mnuExtractAllClick() {
-    const QString gameDir = QFile::decodeName(QByteArray::fromStdString(GameDir));
-    const QString folder = chooseExtractFolder
-                               ? chooseExtractFolder()
-                               : QFileDialog::getExistingDirectory(this, QStringLiteral("Extract where ?"), gameDir);
-    if (folder.isEmpty() || catalogue_->roots().empty())
-        return;
-    std::vector<const TreeNode*> roots;
-    for (const auto& root : catalogue_->roots())
-        roots.push_back(root.get());
-    ExtractReport report;
-    {
-        TfntWait splash;
-        splash.showIfHidden();
-        splash.processEvents();
-        report = extractAll(*catalogue_, roots, QFile::encodeName(folder).toStdString(), {}, &splash);
-    }
-    const std::string errors = report.errorText();
-    if (!errors.empty())
-        showError(kTitle, errorText(errors.c_str()).remove(QLatin1Char('\r')).trimmed());
-}
-
-void TfntDodAri::mnuDeleteUserFileClick() {
-    TreeNode* node = selectedNode();
-    if (!node || !node->isEntry())
-        return;
-    const std::string file = looseFileFor(*catalogue_, node);
-    if (file.empty())
-        return;
-    try {
-        moveToTrash(file);
-    } catch (const std::exception& e) {
-        reportEntryError(node, e);
-        return;
-    }
-    treeModel_->refreshNode(node);
-    // The archive's bytes show now (or only the Info sheet, for a file no archive holds); the
-    // history stays as it was.
-    RecordingOff off(recording_);
-    tvDirChange(node);
-}
-
-// ---- history ----------------------------------------------------------------------------------
-
-int TfntDodAri::memoItemIndex() const {
-    return Memo->itemIndex();
-}
-
-int TfntDodAri::memoTopIndex() const {
-    return Memo->topIndex();
-}
-
-void TfntDodAri::setMemoPosition(int topIndex, int itemIndex) {
-    Memo->setItemIndex(itemIndex);
-    Memo->setTopIndex(topIndex);
-}
-
-TPredInfo TfntDodAri::currentStep() const {
-    TPredInfo info;
-    info.node = selectedNode();
-    info.sheet = nbView->currentWidget();
-    if (info.sheet == tbScript) {
-        info.kind = 1;
-        info.itemIndex = memoItemIndex();
-        info.topIndex = memoTopIndex();
-    }
-    return info;
-}
-
-void TfntDodAri::pushBack() {
-    const TreeNode* node = selectedNode();
-    if (!node || !node->isEntry())
-        return;
-    history_.pushBack(currentStep());
-    navigatePanel->setBackEnabled(true, fromGame(node->text));
-    pnlNavigate->show();
-    placeNavigationPanel();
-}
-
-void TfntDodAri::pushForward() {
-    const TPredInfo step = currentStep();
-    history_.pushForward(step);
-    navigatePanel->setForwardEnabled(true, step.node ? fromGame(step.node->text) : QString());
-    pnlNavigate->show();
-    placeNavigationPanel();
-}
-
-void TfntDodAri::clearForward() {
-    history_.clearForward();
-    navigatePanel->setForwardEnabled(false);
-}
-
-void TfntDodAri::clearAll() {
-    history_.clearAll();
-    // Both faces go back to "nothing there", so that a later push cannot show a stale one.
-    navigatePanel->setBackEnabled(false);
-    navigatePanel->setForwardEnabled(false);
-    pnlNavigate->hide();
-}
-
-void TfntDodAri::goTo(const TPredInfo& record) {
-    RecordingOff off(recording_);
-    if (record.node != selectedNode())
-        selectNode(record.node);
-    if (record.sheet && sheetVisible(record.sheet)) {
-        nbView->setCurrentWidget(record.sheet);
-        if (record.kind == 1) {
-            setMemoPosition(record.topIndex, record.itemIndex);
-            refreshDebuggerButtons();
-            Memo->viewport()->update();
+            imageSheet->showBitmap(LoadBmpEntry(*catalogue_, catalogue_->FindTreeNode(icon)));
+        } catch (const std::exception&) {
+            imageSheet->clear(); // the dispatch told about it already
         }
     }
 }
 
-void TfntDodAri::imgPred_OnClick() {
-    Memo->resetSelectionState();
-    const std::optional<TPredInfo> record = history_.takeBack();
-    if (!record)
-        return;
-    const auto& back = history_.back();
-    navigatePanel->setBackEnabled(!back.empty(), back.empty() || !back.front().node ? QString()
-                                                                                      : fromGame(back.front().node->text));
-    pushForward();
-    goTo(*record);
-}
-
-void TfntDodAri::imgNext_OnClick() {
-    Memo->resetSelectionState();
-    const std::optional<TPredInfo> record = history_.takeForward();
-    if (!record)
-        return;
-    const auto& forward = history_.forward();
-    navigatePanel->setForwardEnabled(!forward.empty(), forward.empty() || !forward.front().node
-                                                           ? QString()
-                                                           : fromGame(forward.front().node->text));
-    pushBack();
-    goTo(*record);
-}
-
-// ---- drag and drop ----------------------------------------------------------------------------
-
-void TfntDodAri::tvDirMouseDown(const QPoint& pos) {
-    dragStart_ = pos;
-    dragNode_ = nullptr;
-}
-
-bool TfntDodAri::tvDirMouseMove(Qt::MouseButtons buttons, const QPoint& pos) {
-    if (dragging_ || !(buttons & Qt::LeftButton) || !shouldStartDrag(dragStart_, pos))
-        return false;
-    TreeNode* node = selectedNode();
-    if (!node || !node->isEntry() || !runDrag)
-        return false;
-    try {
-        dragFile_ = dragTempFilePath(*node);
-    } catch (const std::exception& e) {
-        reportEntryError(node, e);
-        return false;
-    }
-    dragNode_ = node;
-    auto* data = new EntryMimeData(*catalogue_, node, dragFile_);
-    QPointer<EntryMimeData> watch(data);
-    {
-        struct DraggingFlag {
-            bool& flag;
-            ~DraggingFlag() { flag = false; }
-        } flag{dragging_};
-        dragging_ = true;
-        runDrag(data);
-    }
-    std::string failure;
-    if (watch)
-        failure = watch->error();
-    // The target moved the file away, copied it, or nothing was dropped: nothing stays behind.
-    removeDragLeftover(dragFile_);
-    dragNode_ = nullptr;
-    if (!failure.empty())
-        reportEntryError(node, std::runtime_error(failure));
-    return true;
-}
-
-Qt::DropAction TfntDodAri::importDropEffect(const QPoint& pos) const {
-    return tvDir->indexAt(pos).isValid() ? Qt::CopyAction : Qt::IgnoreAction;
-}
-
-Qt::DropAction TfntDodAri::ImportFileDrop(const QPoint& pos) {
-    const TreeNode* node = CatalogueTreeModel::nodeOf(tvDir->indexAt(pos));
-    if (node && node->isEntry())
-        node = node->parent;
+void TfntDodAri::followToNode(const TreeNode* node) {
     if (!node)
-        return Qt::IgnoreAction;
-    showMessage(QStringLiteral("Not implemented yet"));
-    return Qt::CopyAction;
+        return;
+    navigation->pushBack();
+    RecordingOff off(navigation->recordingFlag());
+    selectNode(node);
+}
+
+
+void TfntDodAri::showAgain(TreeNode* node) {
+    RecordingOff off(navigation->recordingFlag());
+    tvDirChange(node);
 }
 
 } // namespace dodari

@@ -1,31 +1,40 @@
 #pragma once
 // `Memo`, the script list of the Script sheet: a virtual list that holds no text. It knows how many
 // rows it has, which row is current and which row is at the top; every visible row is painted from
-// the window's script document by the row painter. The caret and the selection it paints are the
-// editor's state, kept here so that the painter, the clipboard commands and the history see one copy.
+// the window's script document by the row painter. On top of it sits the script editor: the caret
+// and its blink, typing (as Windows-1252 bytes), the editing keys, the mouse, find and undo.
 #include <QAbstractScrollArea>
+#include <QTimer>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/script_hover_controller.h"
 #include "script/script_editing.h"
+#include "script/script_editor.h"
 #include "script/script_list_view.h"
 
 namespace dodari {
 
+class IScriptClipboard;
 class TScriptObj;
 
-// What the editor keeps beside the document: the caret, the blink phase, the selection.
-struct ScriptEditorState {
-    EditorSelection selection;  // also holds the caret column
-    bool caretPhase = true;     // the caret is painted in the current blink phase
-    bool wordLock = false;      // the selection came from a word selection
-};
-
-class TScriptListBox : public QAbstractScrollArea, public IScriptListView {
+class TScriptListBox : public QAbstractScrollArea,
+                       public IScriptListView,
+                       public IScriptHoverSurface,
+                       private IScriptEditorHost {
     Q_OBJECT
 public:
-    explicit TScriptListBox(QWidget* parent = nullptr);
+    static constexpr int kBlinkInterval = 750; // ms
 
-    // The document the rows are painted from (nullptr: every row is painted empty).
-    void setScript(const TScriptObj* script);
+    explicit TScriptListBox(QWidget* parent = nullptr);
+    ~TScriptListBox() override;
+
+    // The document the rows are painted from and the editor edits (nullptr: every row is painted
+    // empty and keys do nothing). The script's list becomes this one.
+    void setScript(TScriptObj* script);
     const TScriptObj* script() const { return script_; }
 
     // IScriptListView. Setting the row count keeps the current row when it still exists.
@@ -44,30 +53,89 @@ public:
     // The rectangle of a row in the viewport's coordinates (also for rows out of view).
     QRect rowRect(int row) const;
     // Repaints one row (-1: the current row) when it is in view.
-    void redrawRow(int row = -1);
+    void redrawRow(int row = -1) override;
 
-    ScriptEditorState& editor() { return editor_; }
-    const ScriptEditorState& editor() const { return editor_; }
+    ScriptEditorState& editor() { return editor_.state(); }
+    const ScriptEditorState& editor() const { return editor_.state(); }
+    ScriptEditor& scriptEditor() { return editor_; }
     // Selection inactive and word lock cleared; the caret stays where it is.
     void resetSelectionState();
+    // Another script (or the same one again) was loaded into the document: undo starts afresh and
+    // the text counts as saved.
+    void scriptLoaded();
+    // The script was written out (saved to a file or into its archive).
+    void markSaved();
+    bool edited() const { return editor_.edited(); }
+
+    // The Script page is shown (the caret blinks) or not (the blink timer stops).
+    void setActive(bool active);
+    bool active() const { return blinkTimer_.isActive(); }
+
+    // Hooks the sheet sets. The hover controller gets mouse moves and double-clicks over the text;
+    // the debugger handler runs F2 (Ctrl), F4, F5, F6, F8 and F9 (what a run reports: false when it
+    // paused); the find asker replaces the find dialog (tests); the clipboard replaces the system
+    // clipboard (tests).
+    void setHoverController(ScriptHoverController* controller) { hover_ = controller; }
+    void setDebuggerKeyHandler(std::function<bool(DebuggerKey)> handler) { debuggerKeys_ = std::move(handler); }
+    void setFindTextAsker(std::function<std::optional<std::string>(const std::string&)> asker)
+    {
+        findAsker_ = std::move(asker);
+    }
+    void setClipboard(IScriptClipboard* clipboard) { clipboardOverride_ = clipboard; }
+
+    // IScriptHoverSurface.
+    const TScriptObj* hoverScript() const override { return script_; }
+    void setListCursor(const QCursor& cursor) override;
 
 signals:
-    // A press on a row made it current (the editor then refreshes the debugger buttons).
+    // A press on a row made it current.
     void rowClicked(int row);
+    // The current row changed or its line changed: the debugger buttons must follow.
+    void debuggerButtonsNeeded();
+    // The text now differs from the saved text, or no longer does (the sheet's caption mark).
+    void editedChanged(bool edited);
+    // A command of a tool button started or ended (the buttons' pressed look).
+    void editorButtonPressed(dodari::EditorButton button);
+    void editorButtonReleased(dodari::EditorButton button);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
-    void updateScrollBar();
+    // IScriptEditorHost.
+    void refreshDebuggerButtons() override;
+    void repaintList() override;
+    int pageRows() const override { return visibleRows(); }
+    void processPendingMessages() override;
+    IScriptClipboard& clipboard() override;
+    std::optional<std::string> askFindText(const std::string& proposed) override;
+    void buttonPressed(EditorButton button) override;
+    void buttonReleased(EditorButton button) override;
+    bool debuggerKey(DebuggerKey key) override;
+    void editedStateChanged(bool edited) override { emit editedChanged(edited); }
 
-    const TScriptObj* script_ = nullptr;
+    void updateScrollBar();
+    int dragRowAt(const QPoint& pos) const;
+
+    TScriptObj* script_ = nullptr;
     int rowCount_ = 0;
     int itemIndex_ = -1;
-    ScriptEditorState editor_;
+    ScriptEditor editor_;
+    QTimer blinkTimer_;
+    bool inDoubleClick_ = false;
+    ScriptHoverController* hover_ = nullptr;
+    std::function<bool(DebuggerKey)> debuggerKeys_;
+    std::function<std::optional<std::string>(const std::string&)> findAsker_;
+    IScriptClipboard* clipboardOverride_ = nullptr;
+    std::unique_ptr<IScriptClipboard> systemClipboard_;
 };
 
 } // namespace dodari

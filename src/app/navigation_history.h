@@ -50,6 +50,19 @@ private:
     std::deque<TPredInfo> forward_;
 };
 
+// Switches the recording of navigation steps off for a scope, restoring it however the scope ends.
+class RecordingOff {
+public:
+    explicit RecordingOff(bool& flag) : flag_(flag), previous_(flag) { flag_ = false; }
+    ~RecordingOff() { flag_ = previous_; }
+    RecordingOff(const RecordingOff&) = delete;
+    RecordingOff& operator=(const RecordingOff&) = delete;
+
+private:
+    bool& flag_;
+    bool previous_;
+};
+
 // A picture that acts as a button.
 class ImageButton : public QLabel {
     Q_OBJECT

@@ -7,23 +7,29 @@
 
 #include "app/main_window.h"
 #include "app/memo_widget.h"
+#include "app/navigation.h"
+#include "app/script_sheet.h"
 #include "app/script_tool_panel.h"
+#include "app/view3d_sheet.h"
 #include "platform/cp1252.h"
 
 namespace dodari {
 
 void TScriptDebugView::processPendingMessages() {
+    // What the run has made of the object so far shows on the 3D page while it lets events through.
+    w_.sheet3D->request3DFrame();
     QCoreApplication::processEvents();
 }
 
 void TScriptDebugView::repaintList() {
-    w_.Memo->viewport()->update();
+    sheet_.Memo->viewport()->update();
 }
 
 void TScriptDebugView::animationAdded(const std::string&) {
     // The name is in the object's table already; the box lists the table in its order, so a name
     // loaded again keeps its place.
-    w_.fillAnimationBox();
+    w_.sheet3D->fillAnimationBox();
+    w_.sheet3D->request3DFrame();
 }
 
 void TScriptDebugView::reportProblem(const std::string& message) {
@@ -32,7 +38,7 @@ void TScriptDebugView::reportProblem(const std::string& message) {
 }
 
 void TScriptDebugView::showToolbar(const DebuggerToolbar& t) {
-    TScriptToolPanel& p = *w_.pnlScriptTools;
+    TScriptToolPanel& p = *sheet_.pnlScriptTools;
     using T = DebuggerToolbar;
     p.showPicture(p.imgF9, t.run == T::Run::Running ? QStringLiteral("imgF92") : QStringLiteral("imgF91"));
     p.showPicture(p.imgPause, t.pause == T::Pause::Running   ? QStringLiteral("imgPause1")
@@ -53,15 +59,15 @@ void TScriptDebugView::showToolbar(const DebuggerToolbar& t) {
 }
 
 bool TScriptDebugView::scriptPageActive() const {
-    return w_.nbView->currentWidget() == w_.tbScript;
+    return w_.nbView->currentWidget() == sheet_.tbScript;
 }
 
 void TScriptDebugView::activateScriptPage() {
-    w_.nbView->setCurrentWidget(w_.tbScript);
+    w_.nbView->setCurrentWidget(sheet_.tbScript);
 }
 
 void TScriptDebugView::clearNavigationHistory() {
-    w_.clearAll();
+    w_.navigation->clearAll();
 }
 
 void TScriptDebugView::pause(int milliseconds) {
@@ -77,19 +83,19 @@ void TScriptDebugView::closeHoverPreview() {
 
 void TScriptDebugView::setCaretBlinking(bool on) {
     if (on)
-        w_.timerBlink->start();
+        sheet_.timerBlink->start();
     else
-        w_.timerBlink->stop();
+        sheet_.timerBlink->stop();
 }
 
 void TScriptDebugView::fillAnimationList(const std::vector<std::string>&) {
     // The names are those of the shown object's table, which the box reads itself (it also offers
     // adding another animation).
-    w_.fillAnimationBox();
+    w_.sheet3D->fillAnimationBox();
 }
 
 void TScriptDebugView::setFrameTimer(bool on) {
-    w_.setFrameTimer(on);
+    w_.sheet3D->setFrameTimer(on);
 }
 
 void TScriptDebugView::restoreCaption() {

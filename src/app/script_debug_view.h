@@ -7,10 +7,11 @@
 namespace dodari {
 
 class TfntDodAri;
+class TScriptSheet;
 
 class TScriptDebugView final : public IDebuggerView {
 public:
-    explicit TScriptDebugView(TfntDodAri& window) : w_(window) {}
+    TScriptDebugView(TfntDodAri& window, TScriptSheet& sheet) : w_(window), sheet_(sheet) {}
 
     void processPendingMessages() override;
     void repaintList() override;
@@ -29,6 +30,7 @@ public:
 
 private:
     TfntDodAri& w_;
+    TScriptSheet& sheet_;
 };
 
 } // namespace dodari

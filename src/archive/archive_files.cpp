@@ -48,6 +48,16 @@ NativeFile ArchiveFiles::createNew(const std::string& path)
     return asArchiveError([&] { return NativeFile::createNew(path); });
 }
 
+NativeFile ArchiveFiles::createTemporary(const std::string& target, unsigned mode)
+{
+    return asArchiveError([&] { return NativeFile::createTemporaryFor(target, ".~new", mode); });
+}
+
+void ArchiveFiles::publish(NativeFile& file, const std::string& target)
+{
+    asArchiveError([&] { file.publish(target); });
+}
+
 void ArchiveFiles::writeAt(NativeFile& file, std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
     asArchiveError([&] { file.writeAt(offset, bytes); });

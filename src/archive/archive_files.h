@@ -21,6 +21,11 @@ public:
     virtual NativeFile openForRead(const std::string& path);
     // Creates a file that must not exist yet.
     virtual NativeFile createNew(const std::string& path);
+    // The file that is to become target (see NativeFile::createTemporaryFor), with the given
+    // permission bits (less the umask).
+    virtual NativeFile createTemporary(const std::string& target, unsigned mode);
+    // Gives the complete temporary file the name target in one step (see NativeFile::publish).
+    virtual void publish(NativeFile& file, const std::string& target);
     virtual void writeAt(NativeFile& file, std::uint64_t offset, std::span<const std::uint8_t> bytes);
     virtual void copy(const NativeFile& from, std::uint64_t fromOffset, std::uint64_t length, NativeFile& to,
                       std::uint64_t toOffset);

@@ -11,9 +11,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/path_index.h"
+#include "platform/native_file.h"
 #include "archive/progress.h"
 
 namespace dodari {
@@ -129,6 +131,10 @@ public:
     TreeNode* AddEntryNode(std::string_view name, const std::string& archiveFile, TreeNode* dirNode,
                            std::int32_t offset, std::int32_t flags, std::int32_t uncompressedSize,
                            std::int32_t storedSize);
+    // The version of each archive whose table the tree holds, recorded when the table was read:
+    // an entry's offsets belong to that version only.
+    void noteArchiveStamp(const std::string& archiveFile, const FileStamp& stamp);
+    const FileStamp* archiveStamp(const std::string& archiveFile) const;
     PathIndex& pathIndex() { return index_; }
     const PathIndex& pathIndex() const { return index_; }
     // In reload mode AddEntryNode updates an existing entry and returns nullptr; this is that entry
@@ -165,6 +171,7 @@ private:
     bool loading_ = false; // a fresh load: every directory of the tree is in the list
     std::unique_ptr<DirList> dirs_;
     TreeNode* lastUpdated_ = nullptr;
+    std::unordered_map<std::string, FileStamp> archiveStamps_;
     std::string keyBuffer_;
     std::string dirKeyBuffer_;
     std::string pathKeyBuffer_;

@@ -40,26 +40,42 @@ std::string looseFileFor(const Catalogue& catalogue, const TreeNode* node)
     return *found;
 }
 
-std::vector<std::uint8_t> ReadEntryStored(const Catalogue& catalogue, const TreeNode* node)
+EntryStoredRange OpenEntryStored(const Catalogue& catalogue, const TreeNode* node)
 {
     if (node == nullptr || !node->isEntry())
-        return {};
+        throw ArchiveError(node ? Catalogue::GetNodePath(node) : std::string("(none)"), "not an entry");
     const std::string loose = looseFileFor(catalogue, node);
-    if (!loose.empty())
-        return readWholeFile(loose);
+    if (!loose.empty()) {
+        auto file = std::make_unique<InputFile>(loose);
+        const std::uint64_t size = file->size();
+        return {std::move(file), 0, size};
+    }
     const TOrvNode& rec = *node->data;
     if (rec.archive.empty())
         throw ArchiveError(Catalogue::GetNodePath(node), "the user file is no longer on disk");
     if (rec.offset < 0 || rec.storedSize < 0)
         throw ArchiveError(describe(node, rec.archive), "damaged record: negative offset or size");
-    InputFile archive(rec.archive);
-    if (static_cast<std::uint64_t>(rec.offset) + static_cast<std::uint64_t>(rec.storedSize) > archive.size())
+    auto archive = std::make_unique<InputFile>(rec.archive);
+    // The offsets belong to the version of the archive that was loaded. Another program (or
+    // another window) may have rewritten it since; its bytes now lie elsewhere.
+    if (const FileStamp* loaded = catalogue.archiveStamp(rec.archive); loaded && !(*loaded == archive->stamp()))
+        throw ArchiveError(rec.archive, "changed on disk since it was loaded; reload the catalogue (entry " +
+                                            Catalogue::GetNodePath(node) + ")");
+    if (static_cast<std::uint64_t>(rec.offset) + static_cast<std::uint64_t>(rec.storedSize) > archive->size())
         throw ArchiveError(describe(node, rec.archive),
                            "the entry's " + std::to_string(rec.storedSize) + " bytes at offset " +
                                std::to_string(rec.offset) + " run past the end of the archive (size " +
-                               std::to_string(archive.size()) + ")");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(rec.storedSize));
-    archive.readAt(static_cast<std::uint64_t>(rec.offset), bytes);
+                               std::to_string(archive->size()) + ")");
+    return {std::move(archive), static_cast<std::uint64_t>(rec.offset), static_cast<std::uint64_t>(rec.storedSize)};
+}
+
+std::vector<std::uint8_t> ReadEntryStored(const Catalogue& catalogue, const TreeNode* node)
+{
+    if (node == nullptr || !node->isEntry())
+        return {};
+    EntryStoredRange range = OpenEntryStored(catalogue, node);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(range.size));
+    range.file->readAt(range.offset, bytes);
     return bytes;
 }
 
@@ -89,15 +105,20 @@ std::vector<std::uint8_t> ReadEntryData(const Catalogue& catalogue, const TreeNo
     return out;
 }
 
+std::vector<std::uint8_t> entryFileBytes(const Catalogue& catalogue, const TreeNode* node)
+{
+    if (node == nullptr || !node->isEntry())
+        return {};
+    const auto dot = node->text.rfind('.');
+    const bool lighting = dot != std::string::npos && asciiUpper(std::string_view(node->text).substr(dot)) == ".LLF";
+    return lighting ? ReadEntryStored(catalogue, node) : ReadEntryData(catalogue, node);
+}
+
 void ExtractEntryToFile(const std::string& nativeFile, const Catalogue& catalogue, const TreeNode* node)
 {
     if (node == nullptr || !node->isEntry())
         throw ArchiveError(nativeFile, "nothing to extract: not an entry");
-    const auto dot = node->text.rfind('.');
-    const bool lighting = dot != std::string::npos && asciiUpper(std::string_view(node->text).substr(dot)) == ".LLF";
-    const std::vector<std::uint8_t> bytes =
-        lighting ? ReadEntryStored(catalogue, node) : ReadEntryData(catalogue, node);
-    writeFileAtomically(nativeFile, bytes);
+    writeFileAtomically(nativeFile, entryFileBytes(catalogue, node));
 }
 
 } // namespace dodari

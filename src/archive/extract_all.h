@@ -27,6 +27,9 @@ struct ExtractFailure {
 
 struct ExtractReport {
     std::size_t extracted = 0;
+    // Entries left out because an earlier archive of the game holds the same path (the one the
+    // catalogue shows and the game reads is extracted).
+    std::size_t overridden = 0;
     std::vector<ExtractFailure> failures;
     // One "Bug with this file : <target>" line (CR LF ended) per failure; empty when all went well.
     std::string errorText() const;

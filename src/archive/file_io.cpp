@@ -1,10 +1,10 @@
 #include "archive/file_io.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
+
+#include <sys/stat.h>
 
 #include "archive/archive_error.h"
 
@@ -13,11 +13,6 @@ namespace fs = std::filesystem;
 namespace dodari {
 
 namespace {
-std::string systemReason()
-{
-    return errno != 0 ? std::string(std::strerror(errno)) : std::string("unknown error");
-}
-
 fs::path nativePath(const std::string& name)
 {
     return fs::path(name);
@@ -27,19 +22,18 @@ fs::path nativePath(const std::string& name)
 InputFile::InputFile(const std::string& nativeFile) : name_(nativeFile)
 {
     std::error_code ec;
-    const fs::path path = nativePath(nativeFile);
-    const auto status = fs::status(path, ec);
+    const auto status = fs::status(nativePath(nativeFile), ec);
     if (ec || !fs::exists(status))
         throw ArchiveError(nativeFile, "file not found");
     if (fs::is_directory(status))
         throw ArchiveError(nativeFile, "is a folder, not a file");
-    errno = 0;
-    in_.open(path, std::ios::binary);
-    if (!in_)
-        throw ArchiveError(nativeFile, "cannot open the file (" + systemReason() + ")");
-    size_ = fs::file_size(path, ec);
-    if (ec)
-        throw ArchiveError(nativeFile, "cannot read the file size (" + ec.message() + ")");
+    try {
+        file_ = NativeFile::openForRead(nativeFile);
+        stamp_ = file_.stamp();
+    } catch (const std::runtime_error& e) {
+        throw ArchiveError(e.what());
+    }
+    size_ = stamp_.size;
 }
 
 void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out)
@@ -50,12 +44,11 @@ void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out)
                                       std::to_string(size_) + ")");
     if (out.empty())
         return;
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(offset));
-    in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!in_ || static_cast<std::size_t>(in_.gcount()) != out.size())
-        throw ArchiveError(name_, "cannot read " + std::to_string(out.size()) + " bytes at offset " +
-                                      std::to_string(offset) + " (the file is shorter than expected)");
+    try {
+        file_.readAt(offset, out);
+    } catch (const std::runtime_error& e) {
+        throw ArchiveError(e.what());
+    }
 }
 
 std::vector<std::uint8_t> readWholeFile(const std::string& nativeFile)
@@ -66,7 +59,8 @@ std::vector<std::uint8_t> readWholeFile(const std::string& nativeFile)
     return bytes;
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& nativeFile) : target_(nativeFile)
+AtomicFileWriter::AtomicFileWriter(const std::string& nativeFile, Durability durability)
+    : target_(nativeFile), durability_(durability)
 {
     const fs::path target = nativePath(nativeFile);
     std::error_code ec;
@@ -77,67 +71,60 @@ AtomicFileWriter::AtomicFileWriter(const std::string& nativeFile) : target_(nati
     }
     if (fs::is_directory(target, ec))
         throw ArchiveError(nativeFile, "a folder of that name exists");
-    static std::atomic<unsigned> counter{0};
-    std::random_device random;
-    const std::string suffix = ".part" + std::to_string(random() % 100000u) + "-" + std::to_string(++counter);
-    temp_ = nativeFile + suffix;
-    errno = 0;
-    out_.open(nativePath(temp_), std::ios::binary | std::ios::trunc);
-    if (!out_)
-        throw ArchiveError(nativeFile, "cannot create the file (" + systemReason() + ")");
-}
-
-AtomicFileWriter::~AtomicFileWriter()
-{
-    if (!committed_) {
-        out_.close();
-        std::error_code ec;
-        fs::remove(nativePath(temp_), ec);
+    try {
+        out_ = NativeFile::createTemporaryFor(nativeFile, ".part");
+        // A file that replaces another keeps its permissions (and owner where allowed).
+        struct stat st {};
+        if (::stat(nativeFile.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            out_.setModeAndOwner(st.st_mode & 07777, st.st_uid, st.st_gid);
+    } catch (const std::runtime_error& e) {
+        throw ArchiveError(e.what());
     }
 }
 
-void AtomicFileWriter::check(const char* what)
-{
-    if (!out_)
-        throw ArchiveError(target_, std::string("cannot ") + what + " the file (" + systemReason() + ")");
-}
+AtomicFileWriter::~AtomicFileWriter() = default; // NativeFile drops an unpublished temporary file
 
 void AtomicFileWriter::write(std::span<const std::uint8_t> bytes)
 {
-    errno = 0;
-    out_.seekp(static_cast<std::streamoff>(position_));
-    out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    check("write");
-    position_ += bytes.size();
+    writeAt(position_, bytes);
 }
 
 void AtomicFileWriter::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
-    errno = 0;
-    out_.seekp(static_cast<std::streamoff>(offset));
-    out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    check("write");
+    try {
+        out_.writeAt(offset, bytes);
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        throw ArchiveError(what.rfind(target_, 0) == 0 ? what : target_ + ": " + what);
+    }
     if (offset + bytes.size() > position_)
         position_ = offset + bytes.size();
 }
 
 void AtomicFileWriter::commit()
 {
-    errno = 0;
-    out_.flush();
-    check("write");
-    out_.close();
-    check("close");
     std::error_code ec;
-    fs::rename(nativePath(temp_), nativePath(target_), ec);
-    if (ec)
-        throw ArchiveError(target_, "cannot replace the file (" + ec.message() + ")");
+    replaced_ = fs::exists(fs::symlink_status(nativePath(target_), ec));
+    const bool durable = replaced_ || durability_ == Durability::Always;
+    try {
+        if (durable)
+            out_.sync();
+        out_.publish(target_);
+        out_.close();
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        throw ArchiveError(what.rfind(target_, 0) == 0 ? what : target_ + ": " + what);
+    }
     committed_ = true;
+    if (durable)
+        syncFolder(target_.find('/') == std::string::npos ? std::string(".")
+                                                          : fs::path(target_).parent_path().string());
 }
 
-void writeFileAtomically(const std::string& nativeFile, std::span<const std::uint8_t> bytes)
+void writeFileAtomically(const std::string& nativeFile, std::span<const std::uint8_t> bytes,
+                         AtomicFileWriter::Durability durability)
 {
-    AtomicFileWriter writer(nativeFile);
+    AtomicFileWriter writer(nativeFile, durability);
     writer.write(bytes);
     writer.commit();
 }

@@ -1,5 +1,8 @@
 #include "archive/image_entries.h"
 
+#include <QBuffer>
+#include <QByteArray>
+
 #include <stdexcept>
 #include <string>
 
@@ -72,6 +75,16 @@ QImage LoadImageEntry(const Catalogue& catalogue, const TreeNode* node)
     if (ext == ".TGA")
         return LoadTgaEntry(catalogue, node);
     return {};
+}
+
+std::vector<std::uint8_t> encodePng(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw std::runtime_error("cannot encode the image as PNG");
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 } // namespace dodari

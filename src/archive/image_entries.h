@@ -2,6 +2,10 @@
 // Image entries of the catalogue as bitmaps. The caller owns the result.
 #include <QImage>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace dodari {
 
 class Catalogue;
@@ -19,5 +23,9 @@ QImage LoadTgaEntry(const Catalogue& catalogue, const TreeNode* node);
 // a null image for any other entry.
 QImage LoadImageEntry(const Catalogue& catalogue, const TreeNode* node);
 bool isImageEntryName(const std::string& name);
+
+// The PNG file of a bitmap, as extraction writes pictures (and the Image sheet saves them).
+// Raises std::runtime_error when Qt cannot encode it.
+std::vector<std::uint8_t> encodePng(const QImage& image);
 
 } // namespace dodari

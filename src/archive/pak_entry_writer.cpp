@@ -4,16 +4,21 @@
 #include <atomic>
 #include <filesystem>
 #include <limits>
-#include <random>
+#include <stdexcept>
+
+#include <unistd.h>
 
 #include "archive/archive_error.h"
 #include "archive/archive_files.h"
+#include "archive/archive_lock.h"
 #include "archive/byte_order.h"
 #include "archive/compression_adapter.h"
 #include "archive/pak_reader.h"
 #include "archive/pak_rewrite_plan.h"
 #include "archive/pak_table_writer.h"
 #include "archive/progress.h"
+#include "platform/native_file.h"
+#include "platform/stale_temporaries.h"
 
 namespace fs = std::filesystem;
 
@@ -25,11 +30,12 @@ namespace {
 // move during a long rewrite.
 constexpr std::uint64_t kCopyStep = 64u << 20;
 
+// The temporary-name scheme that removeStaleTemporaries recognises: the writer's process id
+// tells whether the file still has an owner.
 std::string uniqueSuffix()
 {
     static std::atomic<unsigned> counter{0};
-    static std::random_device random;
-    return ".~new" + std::to_string(random() % 1000000u) + "-" + std::to_string(++counter);
+    return ".~new" + std::to_string(static_cast<long long>(::getpid())) + "-" + std::to_string(++counter);
 }
 
 std::string folderOf(const std::string& file)
@@ -37,22 +43,19 @@ std::string folderOf(const std::string& file)
     return fs::path(file).parent_path().string();
 }
 
-// Writes the whole new archive under a fresh temporary name beside the archive and flushes it to
-// the disk. Returns the temporary name; on failure nothing is left behind.
-std::string writeNewArchive(const std::string& archiveFile, const PakRewritePlan& plan,
-                            const std::vector<std::uint8_t>& stored, const NativeFile* old, ArchiveFiles& files,
-                            IProgress* progress)
+// Writes the whole new archive into a temporary file beside the archive (unnamed where the file
+// system allows it) and flushes it to the disk. The file keeps the old archive's permissions and
+// owner. On failure nothing is left behind.
+NativeFile writeNewArchive(const std::string& archiveFile, const PakRewritePlan& plan,
+                           const std::vector<std::uint8_t>& stored, const NativeFile* old, ArchiveFiles& files,
+                           IProgress* progress)
 {
-    std::string temp;
-    NativeFile out;
-    for (int attempt = 0;; ++attempt) {
-        temp = archiveFile + uniqueSuffix();
-        if (files.exists(temp) && attempt < 16)
-            continue;
-        out = files.createNew(temp);
-        break;
-    }
+    NativeFile out = files.createTemporary(archiveFile, 0666);
     try {
+        if (old) {
+            const FileOwnership own = old->ownership();
+            out.setModeAndOwner(own.mode, own.owner, own.group);
+        }
         std::vector<std::uint8_t> tail;
         appendPakTable(tail, plan.records);
         const std::uint64_t total = static_cast<std::uint64_t>(plan.tableOffset) + tail.size();
@@ -89,13 +92,22 @@ std::string writeNewArchive(const std::string& archiveFile, const PakRewritePlan
         files.writeAt(out, static_cast<std::uint64_t>(plan.tableOffset), tail);
         advance(tail.size());
         files.sync(out);
-        files.close(out);
-    } catch (...) {
-        out = NativeFile();
-        files.removeQuietly(temp);
-        throw;
+    } catch (const std::runtime_error& e) {
+        out = NativeFile(); // drops the temporary file
+        if (dynamic_cast<const ArchiveError*>(&e))
+            throw;
+        throw ArchiveError(e.what());
     }
-    return temp;
+    return out;
+}
+
+// The new archive is on the disk already; a failed close cannot lose it any more.
+void closeQuietly(NativeFile& file) noexcept
+{
+    try {
+        file.close();
+    } catch (...) {
+    }
 }
 
 [[noreturn]] void rethrowUnchanged(const std::string& archiveFile, const std::exception& e, bool existed)
@@ -121,26 +133,47 @@ PakWriteResult WriteEntryToPak(const std::vector<std::uint8_t>& content, const s
     return WriteEntryToPak(content, archiveFile, entryPath, files, progress);
 }
 
-PakWriteResult WriteEntryToPak(const std::vector<std::uint8_t>& content, const std::string& archiveFile,
+PakWriteResult WriteEntryToPak(const std::vector<std::uint8_t>& content, const std::string& givenArchive,
                                const std::string& entryPath, ArchiveFiles& files, IProgress* progress)
 {
-    const PakEntryPath path = splitPakEntryPath(entryPath, archiveFile);
+    const PakEntryPath path = splitPakEntryPath(entryPath, givenArchive);
+    if (fs::path(givenArchive).filename().empty())
+        throw ArchiveError(givenArchive, "no archive file name given");
+    // An archive reached through a symbolic link is rewritten where it lies; the link stays.
+    std::string archiveFile;
+    try {
+        archiveFile = followLinks(givenArchive);
+    } catch (const std::runtime_error& e) {
+        throw ArchiveError(e.what());
+    }
     const std::string backup = pakBackupName(archiveFile);
-    if (fs::path(archiveFile).filename().empty())
-        throw ArchiveError(archiveFile, "no archive file name given");
     if (fs::path(archiveFile).filename() == fs::path(backup).filename())
-        throw ArchiveError(archiveFile, "is the backup of another archive (\".~pak\"); write to the archive itself");
+        throw ArchiveError(givenArchive, "is the backup of another archive (\".~pak\"); write to the archive itself");
     if (files.isFolder(archiveFile))
-        throw ArchiveError(archiveFile, "is a folder, not an archive");
+        throw ArchiveError(givenArchive, "is a folder, not an archive");
+    if (isSpecialFile(archiveFile))
+        throw ArchiveError(givenArchive, "is not a regular file (a named pipe, device or socket)");
     if (content.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        throw ArchiveError(archiveFile, "the entry " + entryPath + " is larger than 2 GiB");
+        throw ArchiveError(givenArchive, "the entry " + entryPath + " is larger than 2 GiB");
 
     std::vector<std::uint8_t> stored;
     ImplodeStream(content, stored);
     if (stored.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        throw ArchiveError(archiveFile, "the entry " + entryPath + " is larger than 2 GiB once compressed");
+        throw ArchiveError(givenArchive, "the entry " + entryPath + " is larger than 2 GiB once compressed");
     const auto uncompressedSize = static_cast<std::int32_t>(content.size());
     const auto storedSize = static_cast<std::int32_t>(stored.size());
+
+    const fs::path folder = fs::path(archiveFile).parent_path();
+    if (!folder.empty() && !files.exists(archiveFile)) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec)
+            throw ArchiveError(archiveFile, "cannot create its folder (" + ec.message() + ")");
+    }
+    // From here to the last rename no other writer may read the old table or put its archive in
+    // place.
+    const FileLock lock = lockArchiveForWriting(archiveFile);
+    removeStaleTemporaries(folderOf(archiveFile));
 
     PakWriteResult result;
     result.storedSize = storedSize;
@@ -150,21 +183,10 @@ PakWriteResult WriteEntryToPak(const std::vector<std::uint8_t>& content, const s
     if (!existed) {
         const PakRewritePlan plan = planNewPak(path, uncompressedSize, storedSize, archiveFile);
         result.offset = plan.entryOffset;
-        const fs::path folder = fs::path(archiveFile).parent_path();
-        if (!folder.empty()) {
-            std::error_code ec;
-            fs::create_directories(folder, ec);
-            if (ec)
-                throw ArchiveError(archiveFile, "cannot create its folder (" + ec.message() + ")");
-        }
         try {
-            const std::string temp = writeNewArchive(archiveFile, plan, stored, nullptr, files, progress);
-            try {
-                files.rename(temp, archiveFile);
-            } catch (...) {
-                files.removeQuietly(temp);
-                throw;
-            }
+            NativeFile temp = writeNewArchive(archiveFile, plan, stored, nullptr, files, progress);
+            files.publish(temp, archiveFile);
+            closeQuietly(temp);
         } catch (const ArchiveError& e) {
             rethrowUnchanged(archiveFile, e, false);
         }
@@ -176,7 +198,8 @@ PakWriteResult WriteEntryToPak(const std::vector<std::uint8_t>& content, const s
     const PakTable table = readPakTable(archiveFile);
     NativeFile old = files.openForRead(archiveFile);
     const std::uint64_t oldSize = old.size();
-    if (oldSize < static_cast<std::uint64_t>(table.tableOffset) + 4 + static_cast<std::uint64_t>(table.tableSize))
+    if (oldSize < static_cast<std::uint64_t>(table.tableOffset) + 4 + static_cast<std::uint64_t>(table.tableSize) ||
+        !(old.stamp() == table.stamp))
         throw ArchiveError(archiveFile, "changed while it was being read");
     const PakRewritePlan plan =
         planPakRewrite(table.records, table.tableOffset, path, uncompressedSize, storedSize, archiveFile);
@@ -186,7 +209,7 @@ PakWriteResult WriteEntryToPak(const std::vector<std::uint8_t>& content, const s
 
     std::string backupTemp;
     try {
-        const std::string temp = writeNewArchive(archiveFile, plan, stored, &old, files, progress);
+        NativeFile temp = writeNewArchive(archiveFile, plan, stored, &old, files, progress);
         old.close();
         try {
             // The old archive takes the backup's name (replacing the previous backup in one step)
@@ -198,11 +221,11 @@ PakWriteResult WriteEntryToPak(const std::vector<std::uint8_t>& content, const s
             // that failed at its last step), the rename changes nothing and keeps both names.
             files.removeQuietly(backupTemp);
             backupTemp.clear();
-            files.rename(temp, archiveFile);
+            files.publish(temp, archiveFile);
+            closeQuietly(temp);
         } catch (...) {
             if (!backupTemp.empty())
                 files.removeQuietly(backupTemp);
-            files.removeQuietly(temp);
             throw;
         }
     } catch (const ArchiveError& e) {

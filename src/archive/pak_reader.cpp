@@ -132,6 +132,7 @@ std::vector<RecordView> decodeTableViews(std::span<const std::uint8_t> table, co
 std::vector<std::uint8_t> readTableBytes(const std::string& archiveFile, PakTable& place)
 {
     InputFile file(archiveFile);
+    place.stamp = file.stamp();
     std::uint8_t word[4];
     if (file.size() < 8)
         throw ArchiveError(archiveFile, "not an archive: only " + std::to_string(file.size()) + " bytes long");
@@ -199,6 +200,7 @@ void ReadPakDirectory(const std::string& archiveFile, Catalogue& catalogue, IPro
     const std::vector<std::uint8_t> table = readTableBytes(archiveFile, place);
     // Decoded completely first: a damaged table adds nothing to the catalogue.
     const std::vector<RecordView> records = decodeTableViews(table, archiveFile);
+    catalogue.noteArchiveStamp(archiveFile, place.stamp);
     if (progress)
         progress->setMaximum(std::max(0, place.tableSize - 5));
     std::size_t files = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/pak_record.h"
+#include "platform/native_file.h"
 
 namespace dodari {
 
@@ -21,6 +22,7 @@ struct PakTable {
     std::int32_t tableOffset = 0; // T: where the table-size word sits
     std::int32_t tableSize = 0;   // S: bytes of directory table after it
     std::vector<PakRecord> records; // every record, ".DOC" and ".OLD" files included
+    FileStamp stamp;                // the version of the file the table was read from
 };
 
 // Decodes S unscrambled table bytes. archiveName only serves the error messages.

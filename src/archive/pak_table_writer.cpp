@@ -1,6 +1,7 @@
 #include "archive/pak_table_writer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -8,7 +9,10 @@
 #include "archive/archive_error.h"
 #include "archive/byte_order.h"
 #include "archive/compression_adapter.h"
+#include "archive/archive_lock.h"
 #include "archive/file_io.h"
+#include "platform/native_file.h"
+#include "platform/stale_temporaries.h"
 #include "archive/pak_key.h"
 #include "archive/progress.h"
 #include "platform/cp1252.h"
@@ -236,10 +240,25 @@ std::vector<std::uint8_t> buildPakArchive(const std::vector<PakInputEntry>& entr
     return std::move(sink.bytes);
 }
 
-void writePakArchive(const std::string& archiveFile, const std::vector<PakInputEntry>& entries,
+void writePakArchive(const std::string& givenArchive, const std::vector<PakInputEntry>& entries,
                      const PakEntryOptions& defaults, IProgress* progress)
 {
-    AtomicFileWriter writer(archiveFile);
+    std::string archiveFile;
+    try {
+        archiveFile = followLinks(givenArchive); // a symbolic link keeps pointing at the archive
+    } catch (const std::runtime_error& e) {
+        throw ArchiveError(e.what());
+    }
+    if (isSpecialFile(archiveFile) && !std::filesystem::is_directory(archiveFile))
+        throw ArchiveError(givenArchive, "is not a regular file (a named pipe, device or socket)");
+    const auto folder = std::filesystem::path(archiveFile).parent_path();
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+    }
+    const FileLock lock = lockArchiveForWriting(archiveFile);
+    removeStaleTemporaries(folder.empty() ? std::string(".") : folder.string());
+    AtomicFileWriter writer(archiveFile, AtomicFileWriter::Durability::Always);
     try {
         writeArchive(entries, defaults, progress, writer);
     } catch (const ArchiveError& e) {

@@ -24,8 +24,8 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <thread>
+#include <utility>
 
 namespace dcl {
 namespace {
@@ -43,6 +43,15 @@ unsigned dictBitsOf(unsigned dictSize)
         return 0;
     }
 }
+
+unsigned machineCores() { return std::thread::hardware_concurrency(); }
+
+void startThread(std::vector<std::thread>& workers, const std::function<void()>& work)
+{
+    workers.emplace_back(work);
+}
+
+detail::WorkerStart gWorkerStart{machineCores, startThread};
 
 constexpr std::size_t kPartBytes = 64 * 1024; // smaller parts are not worth a thread
 constexpr std::size_t kMaxParts = 8;
@@ -80,14 +89,15 @@ std::vector<std::uint8_t> implodeInParts(std::span<const std::uint8_t> in, bool 
             }
         }
     };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t wanted = std::min<std::size_t>(parts, std::max(1u, gWorkerStart.cores())) - 1;
     std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < std::min<std::size_t>(parts, cores); ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // no more threads to be had: this thread codes the parts left over
-        }
+    try {
+        helpers.reserve(wanted);
+        for (std::size_t t = 0; t < wanted; ++t)
+            gWorkerStart.start(helpers, work);
+    } catch (...) {
+        // No more threads to be had (or no memory to hold one): the workers already started keep
+        // running and are joined below; this thread codes the parts left over.
     }
     work();
     for (std::thread& t : helpers)
@@ -106,6 +116,15 @@ std::vector<std::uint8_t> implodeInParts(std::span<const std::uint8_t> in, bool 
 }
 
 } // namespace
+
+namespace detail {
+
+WorkerStart setWorkerStart(WorkerStart hooks)
+{
+    return std::exchange(gWorkerStart, hooks);
+}
+
+} // namespace detail
 
 std::vector<std::uint8_t> implodeBuffer(std::span<const std::uint8_t> in, LiteralMode mode,
                                         unsigned dictSize, ImplodeLevel level)

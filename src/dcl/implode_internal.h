@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace dcl::detail {
@@ -158,5 +160,15 @@ inline void appendBits(std::vector<std::uint8_t>& dst, std::size_t& dstBits, std
     }
     dstBits += srcBits;
 }
+
+// How the default level gets its worker threads: the number of cores to use and the call that
+// starts one worker and keeps it in `workers`. Tests replace them to make a start fail; a failing
+// start throws (std::system_error from std::thread, std::bad_alloc from growing the vector).
+struct WorkerStart {
+    unsigned (*cores)();
+    void (*start)(std::vector<std::thread>& workers, const std::function<void()>& work);
+};
+// Installs `hooks` and returns the ones they replace.
+WorkerStart setWorkerStart(WorkerStart hooks);
 
 } // namespace dcl::detail

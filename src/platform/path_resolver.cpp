@@ -248,6 +248,63 @@ std::string PathResolver::resolveForWrite(const std::string& gameDir, const std:
     return current;
 }
 
+void PathResolver::noteCreated(const std::string& nativePath)
+{
+    std::lock_guard lock(mutex_);
+    std::string path = nativePath;
+    while (!path.empty() && path.back() == '/' && path.size() > 1)
+        path.pop_back();
+    for (;;) {
+        const auto slash = path.rfind('/');
+        const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (name.empty())
+            return;
+        // The game folder's own listing is cached under its name as given, often with a '/'.
+        auto it = cache_.find(dir);
+        if (it == cache_.end())
+            it = cache_.find(dir + '/');
+        if (it == cache_.end())
+            return;
+        Listing& list = it->second;
+        struct stat dirStat {};
+        struct stat itemStat {};
+        if (path.size() <= it->first.size() || ::stat(it->first.c_str(), &dirStat) != 0 ||
+            ::stat(path.c_str(), &itemStat) != 0) {
+            cache_.erase(it);
+            return;
+        }
+        if (static_cast<unsigned long long>(dirStat.st_ino) != list.inode) {
+            cache_.erase(it); // another folder now has that name
+            return;
+        }
+        auto& sameKey = list.byKey[asciiUpper(catalogueNameFromNative(name))];
+        bool known = false;
+        for (std::size_t index : sameKey)
+            known = known || list.items[index].native == name;
+        if (!known) {
+            Item item;
+            item.native = name;
+            item.cp1252 = catalogueNameFromNative(name);
+            item.isDir = S_ISDIR(itemStat.st_mode);
+            list.items.push_back(std::move(item));
+            const std::size_t index = list.items.size() - 1;
+            const auto at = std::lower_bound(sameKey.begin(), sameKey.end(), index, [&](std::size_t a, std::size_t b) {
+                return list.items[a].native < list.items[b].native;
+            });
+            sameKey.insert(at, index);
+        }
+        list.mtimeSec = static_cast<long long>(dirStat.st_mtim.tv_sec);
+        list.mtimeNsec = static_cast<long long>(dirStat.st_mtim.tv_nsec);
+        list.trusted = true;
+        // The folders above are walked as well: a listing read just after this process changed
+        // the folder (a new subfolder) is otherwise not trusted and read again on every use.
+        path = it->first;
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+    }
+}
+
 void PathResolver::clear()
 {
     std::lock_guard lock(mutex_);

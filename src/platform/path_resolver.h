@@ -50,6 +50,13 @@ public:
     // Creates nothing. Throws std::runtime_error naming the path when it is unsafe.
     std::string resolveForWrite(const std::string& gameDir, const std::string& relPath);
 
+    // Tells the resolver that this process has just created (or replaced) nativePath, a file or
+    // folder, with the folders above it that it created: their cached listings take the new
+    // names and the folders' new modification times instead of being read again. Without this a
+    // writer that creates many files in one folder would read the folder once per file.
+    // A change by another process to the same folder at the same moment is then not seen.
+    void noteCreated(const std::string& nativePath);
+
     // Forgets every cached listing.
     void clear();
 
@@ -63,8 +70,9 @@ private:
         bool isDir = false;
     };
     struct Listing {
-        std::vector<Item> items;                                   // sorted by native name
-        std::unordered_map<std::string, std::vector<std::size_t>> byKey; // upper-cased -> items
+        std::vector<Item> items;                                   // in no particular order
+        // upper-cased -> items, in byte order of their native names
+        std::unordered_map<std::string, std::vector<std::size_t>> byKey;
         long long mtimeSec = 0;
         long long mtimeNsec = 0;
         unsigned long long inode = 0;

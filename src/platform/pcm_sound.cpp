@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,41 @@ std::vector<std::int16_t> resampleStereo(const std::vector<std::int16_t>& in, in
     return out;
 }
 
+std::uint32_t loadLe32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// SDL's WAV loader allocates what the format and data chunks claim before it reads them, so a
+// cut-off file or a hostile size field (0xFFFFFEE4) makes it ask for up to 4 GiB. The first chunk
+// that claims more bytes than the image holds is the last one present: its size is cut to the bytes
+// present, in a copy, so a truncated sound plays what it holds. Returns an empty vector when every
+// chunk fits (or the bytes are no RIFF WAVE image, which SDL rejects by itself).
+std::vector<std::uint8_t> chunksCutToTheBytesPresent(const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::size_t kRiffHeader = 12; // "RIFF", size, "WAVE"
+    constexpr std::size_t kChunkHeader = 8; // id, size
+    if (size < kRiffHeader || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+        return {};
+    std::size_t pos = kRiffHeader;
+    while (size - pos >= kChunkHeader) {
+        const std::uint64_t claimed = loadLe32(data + pos + 4);
+        const std::size_t present = size - pos - kChunkHeader;
+        if (claimed > present) {
+            std::vector<std::uint8_t> copy(data, data + size);
+            const auto cut = static_cast<std::uint32_t>(present);
+            for (int i = 0; i < 4; ++i)
+                copy[pos + 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(cut >> (8 * i));
+            return copy;
+        }
+        pos += kChunkHeader + static_cast<std::size_t>(claimed) + (claimed & 1); // chunks are padded to even sizes
+        if (pos > size)
+            break;
+    }
+    return {};
+}
+
 } // namespace
 
 std::int64_t PcmSound::millisecondsAt(std::size_t frame) const
@@ -61,6 +97,9 @@ PcmSound decodeWav(const void* data, std::size_t size, int rate)
     if (size > static_cast<std::size_t>(INT_MAX))
         throw std::runtime_error("the sound data are too large");
 
+    const std::vector<std::uint8_t> cut = chunksCutToTheBytesPresent(static_cast<const std::uint8_t*>(data), size);
+    if (!cut.empty())
+        data = cut.data();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr)
         throw std::runtime_error(SDL_GetError());

@@ -15,8 +15,10 @@ T3DObject::~T3DObject()
 {
     Clear(true);
     // A host must not keep pointing at an object that is gone.
+    if (attached && hostObject_ && hostObject_ != this)
+        hostObject_->forgetAttachment(this);
     if (attached && host)
-        if (T3DObject* hostObject = host->OwnerObject(); hostObject && hostObject != this)
+        if (T3DObject* hostObject = host->OwnerObject(); hostObject && hostObject != this && hostObject != hostObject_)
             hostObject->forgetAttachment(this);
 }
 

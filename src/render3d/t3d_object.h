@@ -181,6 +181,9 @@ private:
     void repose();
 
     std::vector<std::string> loadProblems_;
+    // The object this one hangs on, whether or not an owner was given when it was hung: it must
+    // forget this object when this object goes first.
+    T3DObject* hostObject_ = nullptr;
 };
 
 } // namespace dodari

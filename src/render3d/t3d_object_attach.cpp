@@ -24,6 +24,7 @@ bool T3DObject::Attach(IObjectOwner* hostOwner, const std::string& hostPoint, T3
         return false;
     object.attached = true;
     object.host = hostOwner;
+    object.hostObject_ = this;
     object.ComputeBounds();
     auto link = std::make_unique<TObjetAttache>();
     link->attachedObject = &object;
@@ -83,6 +84,7 @@ void T3DObject::DetachAll()
             continue;
         object->attached = false;
         object->host = nullptr;
+        object->hostObject_ = nullptr;
         if (IObjectOwner* owner = link->attachedOwner) {
             object->rotationPivot = owner->OwnerPosition();
             object->SetOffset(owner->OwnerPosition());

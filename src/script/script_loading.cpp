@@ -29,6 +29,7 @@ bool isWordChar(unsigned char c)
 
 void TScriptObj::clearScript()
 {
+    ++loadGeneration;
     lines.clear();
     elseStack.clear();
     returnStack.clear();

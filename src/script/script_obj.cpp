@@ -178,6 +178,8 @@ void TScriptObj::shiftIndices(int line, bool inserted)
     for (TGosub& g : returnStack)
         shiftLine(g.returnLine, line, inserted);
     labels.shift(line, inserted ? 1 : -1);
+    if (shiftObserver)
+        shiftObserver(line, inserted);
 }
 
 ScriptCursor TScriptObj::cursorAt(int line, int x) const

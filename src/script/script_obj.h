@@ -2,6 +2,7 @@
 // One script and everything hung on it: the text as model lines with their line records, the
 // display maps that hide or show the lines inherited from the class script, and the interpreter's
 // state. The main window keeps one for the editor; a level keeps one per placed object.
+#include <functional>
 #include <optional>
 #include <cstdint>
 #include <memory>
@@ -196,6 +197,10 @@ public:
     IScriptHost* host = nullptr; // the window showing this script, or none
     std::uint64_t runLineLimit = 10'000'000; // lines a run without pumping may execute
     std::string lastRunProblem;              // why the last run was cut short, or empty
+    // Counts the times the script was cleared or loaded: edits kept for undo belong to one text.
+    std::uint64_t loadGeneration = 0;
+    // Told of every shift of the line references (the editor's undo records them).
+    std::function<void(int line, bool inserted)> shiftObserver;
 
 private:
     enum class Flow { Stop, Go, RunNow };

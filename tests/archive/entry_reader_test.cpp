@@ -6,6 +6,7 @@
 
 #include "archive/archive_error.h"
 #include "archive/catalogue.h"
+#include "archive/entry_byte_reader.h"
 #include "archive/entry_reader.h"
 #include "archive_test_support.h"
 
@@ -110,14 +111,15 @@ TEST_F(EntryReaderTest, DamagedCompressedDataRaisesNamingTheEntry)
 TEST_F(EntryReaderTest, ShortOrMissingArchiveRaisesNamingIt)
 {
     const TreeNode* node = load({{"T\\", "a.txt", bytesOf("0123456789")}}, "T\\a.txt");
-    // Same node, archive cut after the catalogue was built.
+    // Same node, archive cut after the catalogue was built: the archive is no longer the one
+    // the offsets belong to.
     std::filesystem::resize_file(archive, 8);
     try {
         ReadEntryData(catalogue, node);
         FAIL();
     } catch (const ArchiveError& e) {
         EXPECT_NE(std::string(e.what()).find(archive), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("past the end"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("changed on disk since it was loaded"), std::string::npos) << e.what();
     }
     std::filesystem::remove(archive);
     EXPECT_THROW(ReadEntryData(catalogue, node), ArchiveError);
@@ -183,6 +185,59 @@ TEST_F(EntryReaderTest, ExtractWritesLightingStoredAndOthersDecompressed)
         files += item.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1u);
     EXPECT_THROW(ExtractEntryToFile(txt, catalogue, catalogue.FindTreeNode("L")), ArchiveError);
+}
+
+} // namespace
+} // namespace dodari
+
+namespace dodari {
+namespace {
+
+// Random access for the views of large entries: every range agrees with the whole read.
+TEST_F(EntryReaderTest, ByteReaderGivesTheSameBytesRangeByRange)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> stored;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"raw", bytesOf(text), false},
+        {"imploded", test::implode(text), true},
+    };
+    for (const Case& c : cases) {
+        const TreeNode* node = load({{"T\\", "big.txt", c.stored, 0, static_cast<std::int32_t>(text.size())}}, "T\\big.txt");
+        EntryByteReader reader(catalogue, node);
+        EXPECT_EQ(reader.decoded(), c.decoded) << c.what;
+        ASSERT_EQ(reader.size(), text.size()) << c.what;
+        for (std::uint64_t offset : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{4095}, std::uint64_t{text.size() - 3}}) {
+            std::vector<std::uint8_t> got(100, 0xEE);
+            const std::size_t n = reader.read(offset, got.size(), got.data());
+            ASSERT_EQ(n, std::min<std::size_t>(100, text.size() - offset)) << c.what << " at " << offset;
+            EXPECT_EQ(std::string(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n)), text.substr(offset, n))
+                << c.what << " at " << offset;
+        }
+        std::uint8_t none = 0;
+        EXPECT_EQ(reader.read(text.size(), 1, &none), 0u);
+    }
+}
+
+TEST_F(EntryReaderTest, ByteReaderFollowsTheLooseFileAndRefusesAChangedArchive)
+{
+    const TreeNode* node = load({{"T\\", "a.txt", bytesOf("archive bytes")}}, "T\\a.txt");
+    game.writeFile("t/A.TXT", "loose");
+    EXPECT_EQ(EntryByteReader(catalogue, node).size(), 5u);
+    std::filesystem::remove(game.path() / "t" / "A.TXT");
+    std::filesystem::resize_file(archive, 8);
+    try {
+        EntryByteReader reader(catalogue, node);
+        FAIL();
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("changed on disk since it was loaded"), std::string::npos) << e.what();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "archive/catalogue.h"
+#include "archive/entry_reader.h"
 #include "archive/extract_all.h"
 #include "archive_test_support.h"
 
@@ -93,6 +94,149 @@ TEST(ExtractAll, ASubtreeKeepsItsCataloguePath)
     EXPECT_EQ(report.extracted, 1u);
     EXPECT_EQ(test::readFile(out.path() / "A/B/x.txt"), bytesOf("x"));
     EXPECT_EQ(filesBelow(out.path()), 1u);
+}
+
+std::vector<const TreeNode*> rootsOf(const Catalogue& catalogue)
+{
+    std::vector<const TreeNode*> roots;
+    for (const auto& root : catalogue.roots())
+        roots.push_back(root.get());
+    return roots;
+}
+
+// Entries that would land on one file: the one the catalogue shows (the one a look-up finds and
+// cat reads) is extracted, every other is reported and not counted.
+TEST(ExtractAll, EntriesLandingOnOneFileExtractTheOneTheCatalogueShows)
+{
+    test::ScratchDir game;
+    game.writeFile("d.pak", test::handArchive({
+                                {"D\\", "a.txt", bytesOf("first")},
+                                {"D\\", "b.txt", bytesOf("b")},
+                                {"D\\", "a.txt", bytesOf("second")},
+                                {"D\\", "A.TXT", bytesOf("third")},
+                            }));
+    Catalogue catalogue;
+    ASSERT_TRUE(catalogue.LoadArchives("", {game.dir() + "d.pak"}, nullptr).empty());
+    test::ScratchDir out;
+    const ExtractReport report = extractAll(catalogue, rootsOf(catalogue), out.dir(), {}, nullptr);
+    EXPECT_EQ(report.extracted, 2u);
+    ASSERT_EQ(report.failures.size(), 2u) << report.errorText();
+    EXPECT_EQ(filesBelow(out.path()), 2u);
+    const TreeNode* shown = catalogue.FindTreeNode("D\\a.txt");
+    ASSERT_NE(shown, nullptr);
+    fs::path written;
+    for (const auto& item : fs::directory_iterator(out.path() / "D"))
+        if (item.path().filename() != "b.txt")
+            written = item.path();
+    EXPECT_EQ(written.filename().string(), shown->text);
+    EXPECT_EQ(test::readFile(written), ReadEntryData(catalogue, shown));
+    for (const auto& failure : report.failures)
+        EXPECT_TRUE(failure.reason.find("same name") != std::string::npos ||
+                    failure.reason.find("lands on the same file") != std::string::npos)
+            << failure.reason;
+}
+
+// The same path in two archives of the game is the later archive's entry overridden, as the game
+// reads it: the one the catalogue shows is extracted, the other left out and counted, no failure.
+TEST(ExtractAll, AnEntryOfTwoArchivesIsExtractedOnceAsTheCatalogueShowsIt)
+{
+    test::ScratchDir game;
+    game.writeFile("a.pak", test::handArchive({{"D\\", "x.txt", bytesOf("from a")}}));
+    game.writeFile("b.pak", test::handArchive({{"D\\", "x.txt", bytesOf("from b")}, {"D\\", "y.txt", bytesOf("y")}}));
+    Catalogue catalogue;
+    ASSERT_TRUE(catalogue.LoadArchives("", {game.dir() + "a.pak", game.dir() + "b.pak"}, nullptr).empty());
+    test::ScratchDir out;
+    const ExtractReport report = extractAll(catalogue, rootsOf(catalogue), out.dir(), {}, nullptr);
+    EXPECT_TRUE(report.failures.empty()) << report.errorText();
+    EXPECT_EQ(report.extracted, 2u);
+    EXPECT_EQ(report.overridden, 1u);
+    EXPECT_EQ(test::readFile(out.path() / "D" / "x.txt"), ReadEntryData(catalogue, catalogue.FindTreeNode("D\\x.txt")));
+    EXPECT_EQ(test::readFile(out.path() / "D" / "x.txt"), bytesOf("from a"));
+}
+
+#ifdef DODARI_HAVE_IMAGES
+TEST(ExtractAll, ImagesBecomingOnePngKeepTheFirst)
+{
+    // A 1 x 1 BMP, 24 bits.
+    std::vector<std::uint8_t> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0,
+                                     0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                     0, 0, 0, 0, 10, 20, 30, 0};
+    std::vector<std::uint8_t> tga(18, 0);
+    tga[2] = 2;
+    tga[12] = 1;
+    tga[14] = 1;
+    tga[16] = 24;
+    tga.insert(tga.end(), {1, 2, 3});
+    test::ScratchDir game;
+    game.writeFile("p.pak", test::handArchive({
+                                {"P\\", "pic.bmp", bmp},
+                                {"P\\", "pic.tga", tga},
+                                {"P\\", "pic.png", bytesOf("real png bytes")},
+                                {"P\\", "other.tga", tga},
+                            }));
+    Catalogue catalogue;
+    ASSERT_TRUE(catalogue.LoadArchives("", {game.dir() + "p.pak"}, nullptr).empty());
+    test::ScratchDir out;
+    ExtractOptions options;
+    options.imagesAsPng = true;
+    const ExtractReport report = extractAll(catalogue, rootsOf(catalogue), out.dir(), options, nullptr);
+    EXPECT_EQ(report.extracted, 2u) << report.errorText();
+    ASSERT_EQ(report.failures.size(), 2u) << report.errorText();
+    EXPECT_NE(report.failures[0].target.find("pic.png"), std::string::npos);
+    EXPECT_NE(report.failures[0].reason.find("\"pic.bmp\""), std::string::npos) << report.failures[0].reason;
+    EXPECT_EQ(filesBelow(out.path()), 2u);
+    const auto png = test::readFile(out.path() / "P" / "pic.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P') << "the decoded BMP, not the stored png bytes";
+}
+#endif
+
+// The walk does not recurse: a chain of folders far deeper than any call stack allows is walked,
+// its entry reported (no system takes a path that long) and nothing crashes.
+TEST(ExtractAll, DeeplyNestedFoldersAreWalkedWithoutRecursion)
+{
+    std::string deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += "d\\";
+    test::ScratchDir game;
+    game.writeFile("deep.pak", test::handArchive({{deep, "x.txt", bytesOf("x")}, {"top\\", "t.txt", bytesOf("t")}}));
+    Catalogue catalogue;
+    ASSERT_TRUE(catalogue.LoadArchives("", {game.dir() + "deep.pak"}, nullptr).empty());
+    test::ScratchDir out;
+    test::RecordingProgress progress;
+    const ExtractReport report = extractAll(catalogue, rootsOf(catalogue), out.dir(), {}, &progress);
+    EXPECT_EQ(report.extracted, 1u);
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_NE(report.failures[0].target.find("x.txt"), std::string::npos);
+    ASSERT_FALSE(progress.maximums.empty());
+    EXPECT_EQ(progress.maximums.back(), 20000 + 1 + 2);
+}
+
+// A subtree is refused whole when a folder above it has a name that cannot be written, whichever
+// ancestor it is.
+TEST(ExtractAll, ASubtreeBelowAHostileFolderIsRefused)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"bad:dir\\sub\\", "bad:dir\\sub"},
+        {"top\\bad:dir\\sub\\", "top\\bad:dir\\sub"},
+        {"bad:dir\\mid\\sub\\", "bad:dir\\mid\\sub"},
+        {"top\\bad\x01\\sub\\", "top\\bad\x01\\sub"},
+    };
+    for (const auto& [stored, subtree] : cases) {
+        SCOPED_TRACE(subtree);
+        test::ScratchDir game;
+        game.writeFile("h.pak", test::handArchive({{stored, "x.txt", bytesOf("x")}}));
+        Catalogue catalogue;
+        ASSERT_TRUE(catalogue.LoadArchives("", {game.dir() + "h.pak"}, nullptr).empty());
+        const TreeNode* node = catalogue.FindTreeNode(subtree);
+        ASSERT_NE(node, nullptr);
+        test::ScratchDir out;
+        const ExtractReport report = extractAll(catalogue, {node}, out.dir(), {}, nullptr);
+        EXPECT_EQ(report.extracted, 0u);
+        ASSERT_EQ(report.failures.size(), 1u);
+        EXPECT_NE(report.failures[0].reason.find("refused"), std::string::npos) << report.failures[0].reason;
+        EXPECT_TRUE(fs::is_empty(out.path()));
+    }
 }
 
 } // namespace

@@ -78,11 +78,16 @@ std::vector<std::string> shape(const PakTable& table, bool withOffsets = false)
     return out;
 }
 
+// The names in a folder, without the writers' lock files (which stay, empty, once made).
 std::set<std::string> namesIn(const fs::path& dir)
 {
     std::set<std::string> names;
-    for (const auto& item : fs::directory_iterator(dir))
-        names.insert(item.path().filename().string());
+    for (const auto& item : fs::directory_iterator(dir)) {
+        const std::string name = item.path().filename().string();
+        if (name.size() > 5 && name[0] == '.' && name.ends_with(".lock") && fs::file_size(item.path()) == 0)
+            continue;
+        names.insert(name);
+    }
     return names;
 }
 
@@ -222,6 +227,25 @@ TEST(WriteEntryToPak, SavingTheSameScriptTwiceReplacesTheEntry)
 
 // Where a new entry lands in an existing table: a fixed archive, one entry path per case, and the
 // whole resulting table (with offsets).
+// A folder holding two records of one name (in any letter case): the last one is replaced, the
+// first keeps its bytes, and no record is added.
+TEST(WriteEntryToPak, OfTwoRecordsOfOneNameTheLastIsReplaced)
+{
+    test::ScratchDir dir;
+    const fs::path archive = dir.path() / "dup.pak";
+    const std::vector<std::uint8_t> bytes = rawArchive(
+        bytesOf("AAAABBBBCC"), {dirRec("D\\", 3), fileRec("x.txt", 4, 4), fileRec("X.TXT", 8, 4), fileRec("y.txt", 12, 2)});
+    std::ofstream(archive, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const PakWriteResult result = WriteEntryToPak(bytesOf("new"), archive.string(), "D\\x.txt");
+    EXPECT_TRUE(result.replaced);
+    const ReadBack r = readBack(archive);
+    EXPECT_EQ(shape(r.table), (std::vector<std::string>{"D:D\\:3", "F:x.txt", "F:X.TXT", "F:y.txt"}));
+    EXPECT_EQ(text(r.stored.at("D\\x.txt")), "AAAA");
+    EXPECT_EQ(text(r.content.at("D\\X.TXT")), "new");
+    EXPECT_EQ(text(r.stored.at("D\\y.txt")), "CC");
+}
+
 TEST(WriteEntryToPak, NewEntriesGoIntoTheTargetDirectoryOrUnderTheDeepestAncestor)
 {
     // Data (stored as is): GRAPH\ g.txt "GG" @4, GRAPH\OBJ3D\ o.txt "OOO" @6, EMPTY\ (no files),
@@ -415,16 +439,62 @@ TEST(WriteEntryToPak, ReadOnlyArchiveAndBackupAreRewritten)
     EXPECT_EQ(text(readBack(archive).content.at("D\\c.txt")), "c");
 }
 
+// A rewrite keeps what the user set on the archive: its permissions, and a symbolic link that
+// leads to it (the archive it points at is rewritten, the backup lies beside that one).
+TEST(WriteEntryToPak, KeepsPermissionsAndSymbolicLinks)
+{
+    for (const auto mode : {fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                            fs::perms::owner_all | fs::perms::group_read}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        test::ScratchDir dir;
+        const fs::path archive = dir.path() / "m.pak";
+        writePakArchive(archive.string(), {test::entry("D\\a.txt", "a")});
+        fs::permissions(archive, mode);
+        WriteEntryToPak(bytesOf("b"), archive.string(), "D\\b.txt");
+        EXPECT_EQ(fs::status(archive).permissions(), mode);
+        EXPECT_EQ(text(readBack(archive).content.at("D\\b.txt")), "b");
+    }
+
+    test::ScratchDir dir;
+    const fs::path store = dir.path() / "store";
+    fs::create_directories(store);
+    const fs::path real = store / "real.pak";
+    writePakArchive(real.string(), {test::entry("D\\a.txt", "a")});
+    const auto original = readFile(real);
+    fs::create_directories(dir.path() / "game");
+    const fs::path link = dir.path() / "game" / "data.pak";
+    fs::create_symlink("../store/real.pak", link);
+    WriteEntryToPak(bytesOf("b"), link.string(), "D\\b.txt");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("../store/real.pak"));
+    EXPECT_EQ(text(readBack(real).content.at("D\\b.txt")), "b");
+    EXPECT_EQ(readFile(store / "real.~pak"), original);
+    EXPECT_EQ(namesIn(dir.path() / "game"), std::set<std::string>{"data.pak"});
+
+    // A link to a missing archive creates the archive where the link points.
+    const fs::path dangling = dir.path() / "game" / "new.pak";
+    fs::create_symlink("../store/new.pak", dangling);
+    WriteEntryToPak(bytesOf("c"), dangling.string(), "D\\c.txt");
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(text(readBack(store / "new.pak").content.at("D\\c.txt")), "c");
+}
+
 // Fails the n-th file operation (counting from 1) and records what each operation was.
 class FailingFiles : public ArchiveFiles {
 public:
     explicit FailingFiles(int failAt) : failAt_(failAt) {}
     std::vector<std::string> steps;
 
-    NativeFile createNew(const std::string& path) override
+    NativeFile createTemporary(const std::string& target, unsigned mode) override
     {
         step("create");
-        return ArchiveFiles::createNew(path);
+        return ArchiveFiles::createTemporary(target, mode);
+    }
+    void publish(NativeFile& f, const std::string& target) override
+    {
+        step("publish");
+        ArchiveFiles::publish(f, target);
     }
     void writeAt(NativeFile& f, std::uint64_t offset, std::span<const std::uint8_t> bytes) override
     {
@@ -514,8 +584,8 @@ TEST(WriteEntryToPak, AFailureAtAnyFileStepLeavesTheArchiveIntact)
             EXPECT_EQ(namesIn(dir.path()), namesBefore) << "no temporary file is left behind";
         }
         const std::set<std::string> expectedKinds =
-            existing ? std::set<std::string>{"create", "write", "copy", "sync", "close", "link", "rename"}
-                     : std::set<std::string>{"create", "write", "sync", "close", "rename"};
+            existing ? std::set<std::string>{"create", "write", "copy", "sync", "link", "rename", "publish"}
+                     : std::set<std::string>{"create", "write", "sync", "publish"};
         EXPECT_EQ(failedKinds, expectedKinds);
         EXPECT_EQ(text(readBack(archive).content.at("D\\b.asl")), script(9, 80));
         if (existing) {

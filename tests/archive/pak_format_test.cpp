@@ -173,6 +173,36 @@ TEST(PakTableWalk, DamagedArchivesRaiseNamedErrors)
     }
 }
 
+// An archive held in memory whose table (or its size word) runs a few bytes past the end of the
+// buffer is refused as damaged; the same archive with every byte present reads.
+TEST(PakTableWalk, TableRunningPastTheEndOfAMemoryBufferIsRefused)
+{
+    std::vector<std::uint8_t> table = {'D', '\\', 0};
+    appendLe32(table, 1);
+    for (const char c : std::string("a.txt"))
+        table.push_back(static_cast<std::uint8_t>(c));
+    table.push_back(0);
+    for (const int value : {4, 0, 0, 4})
+        appendLe32(table, value);
+    const std::vector<std::uint8_t> whole = archiveWithTable(table);
+    ASSERT_EQ(readPakTableFromMemory(whole, "mem.pak").records.size(), 2u);
+    for (std::size_t missing = 1; missing <= 4; ++missing) {
+        SCOPED_TRACE(missing);
+        // The table's last bytes are missing.
+        const std::vector<std::uint8_t> cut(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(missing));
+        EXPECT_THROW(readPakTableFromMemory(cut, "mem.pak"), ArchiveError);
+        // The table-size word itself is partly past the end.
+        std::vector<std::uint8_t> far = whole;
+        storeLe32(far, 0, static_cast<std::int32_t>(far.size() - 4 + missing));
+        try {
+            readPakTableFromMemory(far, "mem.pak");
+            ADD_FAILURE() << "no exception";
+        } catch (const ArchiveError& e) {
+            EXPECT_NE(std::string(e.what()).find("mem.pak: damaged archive"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(PakTableWalk, MissingFileIsNamed)
 {
     try {

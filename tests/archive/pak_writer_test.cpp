@@ -114,7 +114,10 @@ TEST(PakWriter, RefusesBadPathsAndLeavesNoFileOnFailure)
                                                throw ArchiveError("source.txt", "cannot read");
                                            }, std::nullopt}};
     EXPECT_THROW(writePakArchive(file, failing), ArchiveError);
-    EXPECT_TRUE(std::filesystem::is_empty(scratch.path())) << "no archive and no temporary file";
+    std::vector<std::string> left;
+    for (const auto& item : std::filesystem::directory_iterator(scratch.path()))
+        left.push_back(item.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{".bad.pak.lock"}) << "no archive and no temporary file, only the lock";
 }
 
 TEST(PakWriter, TableEncodingMatchesTheRecords)

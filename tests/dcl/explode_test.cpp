@@ -1,6 +1,7 @@
 // Decoding: streams worked out bit by bit from the code tables, header and stream errors, and
 // the callback form.
 #include "dcl/dcl.h"
+#include "dcl/implode_internal.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,30 @@ Decoded explodeBytes(const Bytes& in)
 {
     Decoded d;
     d.code = dcl::explodeBuffer(in, d.out);
+    return d;
+}
+
+// A binary stream of the given literals and then one copy, written with the encoder's token writer.
+Bytes literalsThenCopy(const Bytes& literals, unsigned length, unsigned distance, unsigned dictBits = 6)
+{
+    Bytes out;
+    dcl::detail::TokenWriter writer(out, literals.size() + 8, true, dictBits);
+    writer.header();
+    for (std::uint8_t b : literals)
+        writer.literal(b);
+    writer.match(length, distance);
+    writer.endCode();
+    writer.flush();
+    return out;
+}
+
+Decoded explodeByCallback(const Bytes& in, unsigned chunk)
+{
+    ChunkedInput io{&in, 0, chunk, {}, 0};
+    std::vector<char> work(dcl::EXP_BUFFER_SIZE);
+    Decoded d;
+    d.code = static_cast<int>(dcl::explode(chunkedRead, collectWrite, work.data(), &io));
+    d.out = std::move(io.output);
     return d;
 }
 
@@ -90,6 +115,88 @@ TEST(Explode, DistanceBeforeTheStartIsBadData)
     EXPECT_EQ(std::string(d.out.begin(), d.out.end()), "A");
 }
 
+// A copy may reach back exactly as far as the bytes this stream decoded, never one byte further
+// (not into bytes the output vector held before, nor before the callback's window), for both
+// forms of the distance code (length 2 and longer) and every dictionary size.
+TEST(Explode, CopiesReachBackToTheFirstDecodedByteAndNoFurther)
+{
+    struct Case {
+        const char* what;
+        std::size_t decoded; // literals before the copy
+        unsigned length, distance, dictBits;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"distance 1 after one byte", 1, 5, 1, 6, true},
+        {"distance 2 after one byte", 1, 2, 2, 6, false},
+        {"length 2 at distance 2 after two bytes", 2, 2, 2, 6, true},
+        {"length 2 at distance 3 after two bytes", 2, 2, 3, 6, false},
+        {"length 2 at distance 256 after 256 bytes", 256, 2, 256, 4, true},
+        {"length 2 at distance 256 after 255 bytes", 255, 2, 256, 4, false},
+        {"distance 5 after five bytes", 5, 3, 5, 6, true},
+        {"distance 6 after five bytes", 5, 3, 6, 6, false},
+        {"distance 1024 after 1024 bytes", 1024, 40, 1024, 4, true},
+        {"distance 1024 after 1023 bytes", 1023, 40, 1024, 4, false},
+        {"distance 2048 after 2048 bytes", 2048, 9, 2048, 5, true},
+        {"distance 4096 after 4096 bytes", 4096, 518, 4096, 6, true},
+        {"distance 4096 after 4095 bytes", 4095, 518, 4096, 6, false},
+    };
+    for (const Case& c : cases) {
+        const Bytes literals = randomBytes(c.decoded, unsigned(c.decoded));
+        const Bytes stream = literalsThenCopy(literals, c.length, c.distance, c.dictBits);
+        Bytes expected = literals;
+        if (c.ok)
+            for (unsigned i = 0; i < c.length; ++i)
+                expected.push_back(expected[expected.size() - c.distance]);
+        const int code = c.ok ? dcl::CMP_NO_ERROR : dcl::CMP_BAD_DATA;
+
+        const Decoded direct = explodeBytes(stream);
+        EXPECT_EQ(direct.code, code) << c.what;
+        EXPECT_EQ(direct.out, expected) << c.what;
+
+        Bytes appended = bytesOf("earlier output");
+        EXPECT_EQ(dcl::explodeBuffer(stream, appended), code) << c.what << ", appended";
+        EXPECT_EQ(Bytes(appended.begin() + 14, appended.end()), expected) << c.what << ", appended";
+
+        for (unsigned chunk : {1u, 2048u}) {
+            const Decoded called = explodeByCallback(stream, chunk);
+            EXPECT_EQ(called.code, code) << c.what << ", callback chunk " << chunk;
+            EXPECT_EQ(called.out, expected) << c.what << ", callback chunk " << chunk;
+        }
+    }
+}
+
+// The callback form keeps the last 4096 bytes whenever its window fills: a block repeated at
+// exactly that distance decodes across many window turns.
+TEST(Explode, CallbackFormCopiesAtTheFullDictionaryDistanceAcrossWindows)
+{
+    const Bytes block = randomBytes(4096, 41);
+    Bytes stream;
+    Bytes expected;
+    {
+        dcl::detail::TokenWriter writer(stream, 64 * 1024, true, 6);
+        writer.header();
+        for (std::uint8_t b : block)
+            writer.literal(b);
+        expected = block;
+        // Copies of every length class, so the window fills at every offset within a token.
+        for (unsigned length = 3; expected.size() < 6 * 9216; length = (length + 34) % 516 + 3) {
+            writer.match(length, 4096);
+            for (unsigned i = 0; i < length; ++i)
+                expected.push_back(expected[expected.size() - 4096]);
+        }
+        writer.endCode();
+        writer.flush();
+    }
+    for (unsigned chunk : {1u, 7u, 2048u}) {
+        const Decoded d = explodeByCallback(stream, chunk);
+        EXPECT_EQ(d.code, dcl::CMP_NO_ERROR) << "chunk " << chunk;
+        EXPECT_EQ(d.out.size(), expected.size()) << "chunk " << chunk;
+        EXPECT_TRUE(d.out == expected) << "chunk " << chunk;
+    }
+    EXPECT_EQ(explodeBytes(stream).out, expected);
+}
+
 TEST(Explode, EveryTruncationIsReportedAndKeepsADecodedPrefix)
 {
     for (auto mode : {dcl::CMP_BINARY, dcl::CMP_ASCII}) {
@@ -137,7 +244,7 @@ TEST(Explode, AppendsToExistingOutputWithoutReachingIntoIt)
               dcl::CMP_NO_ERROR);
     EXPECT_EQ(std::string(out.begin(), out.end()), "xyzAIAIAIAIAIAIA");
 
-    // A copy at distance 2 after a single decoded byte must not read the old 'z'.
+    // A copy from far back after a single decoded byte must not read the old bytes.
     Bytes bad = {0x00, 0x04, 0x82, 0x02, 0x00, 0x00, 0x00, 0x00};
     Bytes out2 = {'x', 'y', 'z'};
     EXPECT_EQ(dcl::explodeBuffer(bad, out2), dcl::CMP_BAD_DATA);

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 using namespace dcl_test;
 
@@ -138,6 +141,64 @@ TEST(Implode, LargeInputsCodedInPartsRoundTrip)
     // The parts' copies reach back into the part before: only the block's first occurrence is
     // coded as literals, not one more per part (four parts here).
     EXPECT_LT(dcl::implodeBuffer(repeated).size(), 2 * 3000 * 9 / 8);
+}
+
+// A worker that cannot be started (no thread to be had, or no memory to keep it) leaves the
+// workers already running to finish and be joined; the calling thread codes the parts left over
+// and the stream is the same as with every worker running.
+namespace {
+
+struct FailingStart {
+    static inline unsigned calls = 0;
+    static inline unsigned failAt = 0;
+    static inline bool outOfMemory = false;
+
+    static unsigned eightCores() { return 8; }
+    static void start(std::vector<std::thread>& workers, const std::function<void()>& work)
+    {
+        if (calls++ == failAt) {
+            if (outOfMemory)
+                throw std::bad_alloc();
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        workers.emplace_back(work);
+    }
+};
+
+// Puts the machine's hooks back however the test ends.
+struct WorkerStartGuard {
+    explicit WorkerStartGuard(dcl::detail::WorkerStart hooks) : saved(dcl::detail::setWorkerStart(hooks)) {}
+    ~WorkerStartGuard() { dcl::detail::setWorkerStart(saved); }
+    dcl::detail::WorkerStart saved;
+};
+
+} // namespace
+
+TEST(Implode, AWorkerThatCannotStartLeavesTheOthersRunning)
+{
+    const Bytes plain = scriptText(8 * 64 * 1024 + 77, 21); // eight parts: seven workers wanted
+    const Bytes expected = dcl::implodeBuffer(plain);
+    struct Case {
+        unsigned failAt;
+        bool outOfMemory;
+    };
+    const Case cases[] = {{0, false}, {3, false}, {6, false}, {0, true}, {2, true}, {5, true}};
+    for (const Case& c : cases) {
+        FailingStart::calls = 0;
+        FailingStart::failAt = c.failAt;
+        FailingStart::outOfMemory = c.outOfMemory;
+        Bytes packed;
+        {
+            WorkerStartGuard guard({FailingStart::eightCores, FailingStart::start});
+            packed = dcl::implodeBuffer(plain);
+        }
+        const std::string what = "start " + std::to_string(c.failAt) + (c.outOfMemory ? " out of memory" : " refused");
+        EXPECT_EQ(FailingStart::calls, c.failAt + 1) << what << ": no start is tried after one failed";
+        EXPECT_EQ(packed, expected) << what;
+        Bytes out;
+        ASSERT_EQ(dcl::explodeBuffer(packed, out), dcl::CMP_NO_ERROR) << what;
+        EXPECT_EQ(out, plain) << what;
+    }
 }
 
 TEST(Implode, AppendBitsJoinsStreamsAtEveryBitOffset)

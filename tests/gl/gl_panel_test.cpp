@@ -163,7 +163,12 @@ TEST_F(GlPanelTest, ScenesDrawAfterTheClearWithAResetModelView) {
         // Something a view would leave behind: the next frame must start from identity again.
         glTranslatef(1, 2, 3);
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 3; }, 5000));
+    // Frames are drawn on demand: each is asked for.
+    for (int frame = 0; frame < 3; ++frame) {
+        const int before = calls;
+        panel_->requestFrame();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calls > before; }, 5000));
+    }
     EXPECT_TRUE(identity);
     const QImage frame = panel_->grabFramebuffer();
     const QColor centre = QColor::fromRgb(frame.pixel(frame.width() / 2, frame.height() / 2));

@@ -205,7 +205,8 @@ TEST_F(LevelInfo, ErrorsAreOneLineWithTheUsualExitCodes)
         {{game + "/missing", "x"}, 1, "not a folder"},
         {{"--vertex-limit", "70000", game, "x"}, 2, "--vertex-limit needs a number"},
         {{"--frobnicate", game, "x"}, 2, "unknown option"},
-        {{game}, 2, "give the game folder and one entry path"},
+        {{}, 2, "give the game folder (or set DODARI_GAME_DIR) and one entry path"},
+        {{game, "x", "y"}, 2, "give the game folder (or set DODARI_GAME_DIR) and one entry path"},
     };
     for (const auto& c : cases) {
         const ToolRun run = info(c.args);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,34 @@ TEST_F(PathResolverTest, ReusesListingsOfUnchangedFoldersAndRereadsChangedOnes)
     dir.write("graph/Obj3D/Window.bmp");
     EXPECT_EQ(resolver.resolveExisting(game, "GRAPH\\OBJ3D\\WINDOW.BMP"), game + "graph/Obj3D/Window.bmp");
     EXPECT_GT(resolver.listingsRead(), first);
+}
+
+// A writer that tells the resolver what it created keeps its listings: creating many files in
+// one folder reads the folder a fixed number of times, not once per file, and every name it
+// created (and the folders above) is found in any letter case.
+TEST_F(PathResolverTest, NamesNotedAsCreatedNeedNoNewListing)
+{
+    const std::string out = game + "out/";
+    fs::create_directories(out);
+    std::size_t before = 0;
+    for (int i = 0; i < 200; ++i) {
+        const std::string rel = "NEW\\Sub\\file" + std::to_string(i) + ".txt";
+        const std::string target = resolver.resolveForWrite(out, rel);
+        ASSERT_EQ(target, out + "NEW/Sub/file" + std::to_string(i) + ".txt");
+        fs::create_directories(fs::path(target).parent_path());
+        std::ofstream(target) << i;
+        resolver.noteCreated(target);
+        if (i == 1)
+            before = resolver.listingsRead();
+    }
+    EXPECT_LE(resolver.listingsRead(), before + 2) << "listings read again after the first files";
+    EXPECT_EQ(resolver.resolveExisting(out, "new\\SUB\\FILE7.TXT"), out + "NEW/Sub/file7.txt");
+    EXPECT_EQ(resolver.resolveForWrite(out, "new\\sub\\File9.txt"), out + "NEW/Sub/file9.txt");
+
+    // A change made by someone else afterwards is still seen.
+    dir.write("out/NEW/Sub/Other.txt");
+    fs::last_write_time(dir / "out/NEW/Sub", fs::file_time_type::clock::now() + std::chrono::seconds(5));
+    EXPECT_EQ(resolver.resolveExisting(out, "NEW\\SUB\\OTHER.TXT"), out + "NEW/Sub/Other.txt");
 }
 
 TEST_F(PathResolverTest, FollowsAFolderReplacedByAnotherOfTheSameName)

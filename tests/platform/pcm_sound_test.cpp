@@ -1,6 +1,9 @@
 #include "platform/pcm_sound.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform_test_support.h"
 
@@ -59,6 +62,74 @@ TEST(DecodeWav, RejectsWhatIsNotAWavSound)
         EXPECT_THROW(decodeWav(bytes.data(), bytes.size(), 44100), std::runtime_error) << bytes.size();
     }
     EXPECT_THROW(decodeWav(good.data(), good.size(), 0), std::runtime_error);
+}
+
+// The largest single allocation SDL asks for while the probe is installed.
+struct SdlAllocationProbe {
+    SdlAllocationProbe()
+    {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        largest = 0;
+        SDL_SetMemoryFunctions(
+            [](std::size_t n) { return note(n), malloc_(n); },
+            [](std::size_t count, std::size_t n) { return note(count * n), calloc_(count, n); },
+            [](void* p, std::size_t n) { return note(n), realloc_(p, n); }, free_);
+    }
+    ~SdlAllocationProbe() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+    static void note(std::size_t n) { largest = std::max(largest, n); }
+
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline std::size_t largest = 0;
+};
+
+void storeLe32(std::string& bytes, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+// A chunk that claims more bytes than the file holds is read as far as the bytes go: a cut-off
+// sound plays what it holds, and no size field makes the loader ask for more memory than that.
+TEST(DecodeWav, ChunkSizesBeyondTheBytesPresentAreCutToThem)
+{
+    const std::string good = test::constantWav(100, 1000); // 2205 frames of 16-bit mono at 22050
+    constexpr std::size_t kFmtSize = 16, kDataSize = 40;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t frames; // 0: not a sound
+    };
+    std::string hugeData = good;
+    storeLe32(hugeData, kDataSize, 0xFFFFFEE4u);
+    std::string longerData = good;
+    storeLe32(longerData, kDataSize, static_cast<std::uint32_t>(good.size()));
+    std::string oddData = good.substr(0, good.size() - 1); // half a sample missing
+    storeLe32(oddData, kDataSize, 0x7FFFFFFFu);
+    std::string hugeFormat = good;
+    storeLe32(hugeFormat, kFmtSize, 0xFFFFFF00u);
+    const Case cases[] = {
+        {"intact", good, 2205},
+        {"data chunk claiming 0xFFFFFEE4 bytes", hugeData, 2205},
+        {"data chunk claiming more than the file", longerData, 2205},
+        {"file cut after 1000 samples", good.substr(0, 44 + 2000), 1000},
+        {"data chunk claiming 2 GiB, cut inside a sample", oddData, 2204},
+        {"format chunk claiming 4 GiB", hugeFormat, 0},
+    };
+    for (const Case& c : cases) {
+        SdlAllocationProbe probe;
+        if (c.frames == 0) {
+            EXPECT_THROW(decodeWav(c.bytes.data(), c.bytes.size(), 22050), std::runtime_error) << c.what;
+        } else {
+            const PcmSound sound = decodeWav(c.bytes.data(), c.bytes.size(), 22050);
+            EXPECT_EQ(sound.frames(), c.frames) << c.what;
+            ASSERT_GT(sound.frames(), 0u) << c.what;
+            EXPECT_NEAR(sound.samples.back(), 1000, 8) << c.what;
+        }
+        EXPECT_LT(SdlAllocationProbe::largest, std::size_t(1) << 20) << c.what;
+    }
 }
 
 TEST(PcmSound, ConvertsBetweenFramesAndMilliseconds)

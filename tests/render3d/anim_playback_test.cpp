@@ -88,6 +88,41 @@ TEST_F(Animator, GroupRotationIsInterpolatedAboutTheGroupOrigin)
     ExpectNear(At(object, 2), {2, 0, 0}, "the origin stays");
 }
 
+// A chain: "body" turns about vertex 0 and holds the arm's origin (vertex 2) and the hand
+// (vertex 3) in its list; "arm" turns the hand about vertex 2. Groups are posed last to first, so
+// the arm turns about its rest origin and the body then turns arm and hand together. The body
+// turns about z, the arm about y: the two orders give different hands.
+TEST(AnimatorChain, ChildGroupInsideItsParentTurnsFirstThenWithIt)
+{
+    TFtlModel m = Arm();
+    m.groups = {Group("body", 0, {1, 2, 3}), Group("arm", 2, {3})};
+    T3DObject o;
+    LoadModel(o, m);
+    TTeaKeyRecord turned = Key(10, 2);
+    turned.groups[0].rotation = RotationZ(90);
+    const float s45 = std::sqrt(0.5f);
+    turned.groups[1].rotation = {s45, 0, s45, 0}; // 90 degrees about y: x goes to -z
+    Play(o, Animation(20, 2, {Key(0, 2), turned}));
+
+    struct Case {
+        std::int32_t frame;
+        float degrees; // how far both groups have turned
+    };
+    // Frame 2 of the ten between the keys: the prev key weighs 0.8, so a fifth of the turn.
+    for (const Case c : {Case{10, 90.0f}, Case{2, 18.0f}, Case{5, 45.0f}, Case{0, 0.0f}}) {
+        const double a = c.degrees * 3.14159265358979323846 / 180.0;
+        const float cs = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
+        o.Animate(c.frame);
+        const std::string what = "frame " + std::to_string(c.frame);
+        // The hand after the arm's turn about (2, 0, 0): (2 + cos, 0, -sin); then the body's turn
+        // about the origin moves it, the arm's origin and vertex 1 about z.
+        ExpectNear(At(o, 3), {(2 + cs) * cs, (2 + cs) * sn, -sn}, what + ": hand");
+        ExpectNear(At(o, 2), {2 * cs, 2 * sn, 0}, what + ": arm origin");
+        ExpectNear(At(o, 1), {cs, sn, 0}, what);
+        ExpectNear(At(o, 0), {0, 0, 0}, what + ": body origin");
+    }
+}
+
 TEST_F(Animator, SlerpEdgeCases)
 {
     // A quaternion and its negation are the same rotation: the short way between them is no turn.

@@ -153,5 +153,20 @@ TEST_F(Attachments, AHostForgetsAnAttachedObjectThatIsDestroyed)
     EXPECT_EQ(host.object.attachments[0]->attachedObject, &sword.object);
 }
 
+// Hung without owners (as a test or a tool may do): the host still learns of the object's end.
+TEST_F(Attachments, AHostForgetsADestroyedObjectHungWithoutOwners)
+{
+    auto dagger = std::make_unique<T3DObject>();
+    LoadModel(*dagger, SwordModel());
+    ASSERT_TRUE(AttachSword());
+    ASSERT_TRUE(host.object.Attach(nullptr, "LEFT_ATTACH", *dagger, nullptr, "primary_attach"));
+    ASSERT_EQ(host.object.attachments.size(), 2u);
+    dagger.reset();
+    ASSERT_EQ(host.object.attachments.size(), 1u);
+    EXPECT_EQ(host.object.attachments[0]->attachedObject, &sword.object);
+    host.object.DetachAll();
+    EXPECT_FALSE(sword.object.attached);
+}
+
 } // namespace
 } // namespace dodari

@@ -277,6 +277,43 @@ TEST(FtlReader, OutOfRangeReferencesAreKeptAndReported)
         EXPECT_NE(all.find(what), std::string::npos) << what;
 }
 
+// Each reference just inside its range is accepted and each one just past it reported, by kind.
+TEST(FtlReader, ReferenceBoundsAreExact)
+{
+    struct Case {
+        const char* what;
+        void (*change)(TFtlModel&);
+        const char* problem; // nullptr: the model reads without a problem
+    };
+    // RichModel has 5 vertices and 2 textures.
+    const Case cases[] = {
+        {"unchanged", [](TFtlModel&) {}, nullptr},
+        {"last vertex as corner", [](TFtlModel& m) { m.faces[0].vid[1] = 4; }, nullptr},
+        {"corner equal to the vertex count", [](TFtlModel& m) { m.faces[0].vid[1] = 5; }, "faces refer to vertices"},
+        {"last texture", [](TFtlModel& m) { m.faces[2].texid = 1; }, nullptr},
+        {"no texture", [](TFtlModel& m) { m.faces[0].texid = -1; }, nullptr},
+        {"texture index equal to the texture count", [](TFtlModel& m) { m.faces[1].texid = 2; }, "faces refer to textures"},
+        {"texture index -2", [](TFtlModel& m) { m.faces[1].texid = -2; }, "faces refer to textures"},
+        {"group origin equal to the vertex count", [](TFtlModel& m) { m.groups[1].origin = 5; }, "groups refer"},
+        {"group index equal to the vertex count", [](TFtlModel& m) { m.groups[1].indices.push_back(5); }, "groups refer"},
+        {"named point equal to the vertex count", [](TFtlModel& m) { m.namedPoints[1].vertex = 5; }, "named points refer"},
+        {"named point -1", [](TFtlModel& m) { m.namedPoints[1].vertex = -1; }, "named points refer"},
+        {"selection index equal to the vertex count", [](TFtlModel& m) { m.selections[0].indices.push_back(5); }, "selections refer"},
+    };
+    for (const Case& c : cases) {
+        TFtlModel model = RichModel();
+        c.change(model);
+        const FtlReadResult read = ReadFtl(WriteFtl(model), "bounds.ftl");
+        if (c.problem == nullptr) {
+            EXPECT_TRUE(read.problems.empty()) << c.what << ": " << (read.problems.empty() ? "" : read.problems[0]);
+            continue;
+        }
+        ASSERT_EQ(read.problems.size(), 1u) << c.what;
+        EXPECT_NE(read.problems[0].find(c.problem), std::string::npos) << c.what << ": " << read.problems[0];
+        EXPECT_NE(read.problems[0].find("bounds.ftl"), std::string::npos) << read.problems[0];
+    }
+}
+
 TEST(FtlRecords, NamesAreNulPaddedAndCutToFit)
 {
     TFtlSelection s;

@@ -280,6 +280,51 @@ TEST(Execution, GosubReturnsToTheRestOfItsLine)
     EXPECT_TRUE(r.script.returnStack.empty());
 }
 
+TEST(Execution, NestedGosubsReturnLastInFirstOut)
+{
+    // #STEP counts the marked points; each mark stores the step at which it ran.
+    Ran r({"ON LOAD {",
+           "GOSUB A ++ #STEP INC #BACK_IN_MAIN #STEP",
+           "++ #STEP INC #MAIN_NEXT #STEP",
+           "}",
+           ">>A",
+           "++ #STEP INC #IN_A #STEP",
+           "GOSUB B ++ #STEP INC #BACK_IN_A #STEP",
+           "++ #STEP INC #A_NEXT #STEP",
+           "RETURN",
+           ">>B",
+           "++ #STEP INC #IN_B #STEP",
+           "RETURN"});
+    const std::pair<const char*, const char*> marks[] = {
+        {"#IN_A", "1"}, {"#IN_B", "2"}, {"#BACK_IN_A", "3"}, {"#A_NEXT", "4"}, {"#BACK_IN_MAIN", "5"}, {"#MAIN_NEXT", "6"}};
+    for (const auto& [name, step] : marks)
+        EXPECT_EQ(r.var(name), step) << name;
+    EXPECT_TRUE(r.script.returnStack.empty());
+    EXPECT_EQ(r.script.programCounter, -1);
+}
+
+TEST(Execution, LeavingAnIfElseByGotoManyTimesKeepsTheElseStackBounded)
+{
+    // Each pass takes the then part, which leaves the IF by GOTO before its ELSE is reached; the
+    // last pass takes the ELSE part.
+    const std::pair<const char*, Lines> layouts[] = {
+        {"braced", {"ON LOAD {", ">>LOOP", "++ #N", "IF (#N < 60) {", "GOTO LOOP", "}", "ELSE {", "SET $R E", "}", "}"}},
+        {"statement", {"ON LOAD {", ">>LOOP", "++ #N", "IF (#N < 60) GOTO LOOP", "ELSE SET $R E"}},
+    };
+    for (const auto& [name, lines] : layouts) {
+        LoadedScript s({}, lines);
+        s.script.programCounter = 0;
+        std::size_t deepest = 0;
+        int steps = 0;
+        while (s.script.executeLine(false) && ++steps < 10000)
+            deepest = std::max(deepest, s.script.elseStack.size());
+        EXPECT_EQ(s.script.getVariable("#N"), "60") << name;
+        EXPECT_EQ(s.script.getVariable("$R"), "E") << name;
+        EXPECT_LE(deepest, 1u) << name;
+        EXPECT_TRUE(s.script.elseStack.empty()) << name;
+    }
+}
+
 TEST(Execution, IgnoredCommandsTakeTheirArgumentsOnly)
 {
     Ran r({"ON LOAD {", "COLLISION OFF SET $A 1", "OBJECTHIDE SELF ON SET $B 2", "TIMERX 1 1 SET $C 3",

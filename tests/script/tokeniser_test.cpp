@@ -43,18 +43,25 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST(CutTokens, NothingIsDropped)
+TEST(CutTokens, NothingIsDroppedAndOnlyTabsInBlankRunsChange)
 {
-    const std::string line = "  ON INIT { // \"x (y)) \tz";
-    std::string joined;
-    for (const std::string& t : cutTokens(line))
-        joined += t;
-    std::string expected = line;
-    for (char& ch : expected)
-        if (ch == '\t')
-            ch = ' ';
-    // The tab sits inside a quoted token here, which keeps it as it is.
-    EXPECT_EQ(joined, line);
+    struct Case {
+        std::string line;
+        std::string joined; // the tokens joined again
+    };
+    const Case cases[] = {
+        // The tab sits inside a quoted token here, which keeps it as it is.
+        {"  ON INIT { // \"x (y)) \tz", "  ON INIT { // \"x (y)) \tz"},
+        {"a\tb\t \"c\td\"\t", "a b  \"c\td\" "},
+        {"\t(x)\t\t)", " (x)  )"},
+        {"SPEAK \"open\t(", "SPEAK \"open\t("},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& t : cutTokens(c.line))
+            joined += t;
+        EXPECT_EQ(joined, c.joined) << c.line;
+    }
 }
 
 } // namespace

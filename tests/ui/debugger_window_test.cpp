@@ -24,6 +24,8 @@
 
 #include "app/gl_panel.h"
 #include "app/main_window.h"
+#include "app/script_sheet.h"
+#include "app/view3d_sheet.h"
 #include "app/memo_widget.h"
 #include "app/script_tool_panel.h"
 #include "app/view3d_controls.h"
@@ -98,8 +100,8 @@ protected:
         ASSERT_EQ(w_->selectedNode(), n);
     }
     TScriptObj& script() { return w_->scriptObj(); }
-    T3DObject& object() { return w_->shownObject(); }
-    TScriptToolPanel& tools() { return *w_->pnlScriptTools; }
+    T3DObject& object() { return w_->sheet3D->shownObject(); }
+    TScriptToolPanel& tools() { return *w_->scriptSheet->pnlScriptTools; }
     void click(ImageButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // The display row of the first model line whose text contains `text`, -1 when none.
     int rowOf(const std::string& text) {
@@ -116,8 +118,8 @@ protected:
     }
     std::vector<std::string> animationBox() const {
         std::vector<std::string> names;
-        for (int i = 0; i < w_->zap->cbAnimation->count(); ++i)
-            names.push_back(w_->zap->cbAnimation->itemText(i).toStdString());
+        for (int i = 0; i < w_->sheet3D->zap->cbAnimation->count(); ++i)
+            names.push_back(w_->sheet3D->zap->cbAnimation->itemText(i).toStdString());
         return names;
     }
     std::set<std::string> textures() {
@@ -128,8 +130,8 @@ protected:
     }
     // Whether a row of Memo shows the current-line bar.
     bool rowHasCurrentLineBar(int row) {
-        const QImage shot = w_->Memo->viewport()->grab().toImage();
-        const QRect r = w_->Memo->rowRect(row).intersected(shot.rect());
+        const QImage shot = w_->scriptSheet->Memo->viewport()->grab().toImage();
+        const QRect r = w_->scriptSheet->Memo->rowRect(row).intersected(shot.rect());
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left() + 31; x <= r.right(); ++x)
                 if (shot.pixelColor(x, y) == QColor(48, 48, 144))
@@ -138,15 +140,15 @@ protected:
     }
     // Right-clicks a row of Memo and chooses an item of the popup menu that opens.
     void popupItem(int row, QAction* item) {
-        QWidget* vp = w_->Memo->viewport();
-        const QPoint at = w_->Memo->rowRect(row).center();
+        QWidget* vp = w_->scriptSheet->Memo->viewport();
+        const QPoint at = w_->scriptSheet->Memo->rowRect(row).center();
         QTest::mouseClick(vp, Qt::RightButton, Qt::NoModifier, at);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
         QApplication::sendEvent(vp, &menu);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w_->popScript->isVisible(); }, 3000));
-        ASSERT_EQ(w_->popupRow(), row);
-        QTest::mouseClick(w_->popScript, Qt::LeftButton, Qt::NoModifier, w_->popScript->actionGeometry(item).center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w_->popScript->isVisible(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w_->scriptSheet->popScript->isVisible(); }, 3000));
+        ASSERT_EQ(w_->scriptSheet->popupRow(), row);
+        QTest::mouseClick(w_->scriptSheet->popScript, Qt::LeftButton, Qt::NoModifier, w_->scriptSheet->popScript->actionGeometry(item).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w_->scriptSheet->popScript->isVisible(); }, 3000));
         QTest::qWait(20); // the item acts once the menu has closed
     }
     void activate() {
@@ -190,13 +192,13 @@ TEST_F(DebuggerInWindow, RunDressesTheSmithAndItsAnimationsPlay) {
     // On the 3D page the walk plays with the page's controls: the vertices move from frame to frame.
     w_->nbView->setCurrentWidget(w_->tb3D);
     EXPECT_EQ(animationBox(), box);
-    w_->zap->cbAnimation->setCurrentIndex(0);
-    w_->cbAnimationChange(0);
+    w_->sheet3D->zap->cbAnimation->setCurrentIndex(0);
+    w_->sheet3D->cbAnimationChange(0);
     ASSERT_NE(object().currentAnimation, nullptr);
-    w_->zap->btAnimGo->click();
+    w_->sheet3D->zap->btAnimGo->click();
     ASSERT_TRUE(object().animating);
-    const std::uint64_t frames = w_->pnlOgl->frameCount();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w_->pnlOgl->frameCount() >= frames + 2 && object().lastFrameShown >= 0; }, 10000));
+    const std::uint64_t frames = w_->sheet3D->pnlOgl->frameCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w_->sheet3D->pnlOgl->frameCount() >= frames + 2 && object().lastFrameShown >= 0; }, 10000));
     const int firstFrame = object().lastFrameShown;
     const auto firstPose = object().workingVertices;
     ASSERT_TRUE(QTest::qWaitFor([&] { return object().lastFrameShown != firstFrame; }, 10000));
@@ -215,7 +217,7 @@ TEST_F(DebuggerInWindow, StepWalksLineByLineWithTheCurrentLineBar) {
     // The first Step only places the current line on the first event's header.
     click(tools().imgStep);
     EXPECT_EQ(script().programCounter, header);
-    EXPECT_EQ(w_->Memo->itemIndex(), script().modelToDisplayRow(header));
+    EXPECT_EQ(w_->scriptSheet->Memo->itemIndex(), script().modelToDisplayRow(header));
     EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgStep), "imgF81");
 
     int previous = header;
@@ -224,7 +226,7 @@ TEST_F(DebuggerInWindow, StepWalksLineByLineWithTheCurrentLineBar) {
         const int pc = script().programCounter;
         ASSERT_GT(pc, previous) << "step " << i;
         const int row = script().modelToDisplayRow(pc);
-        EXPECT_EQ(w_->Memo->itemIndex(), row);
+        EXPECT_EQ(w_->scriptSheet->Memo->itemIndex(), row);
         QTest::qWait(20);
         EXPECT_TRUE(rowHasCurrentLineBar(row)) << "row " << row;
         EXPECT_FALSE(rowHasCurrentLineBar(script().modelToDisplayRow(previous))) << "the bar left row of line " << previous;
@@ -240,19 +242,19 @@ TEST_F(DebuggerInWindow, PopupMenuSetsBreakpointsAndTheNextLine) {
     ASSERT_GE(commentRow, 0);
     const int scaleLine = script().displayRowToModel(scaleRow);
 
-    popupItem(scaleRow, w_->mnuF5);
-    EXPECT_EQ(w_->Memo->itemIndex(), scaleRow);
+    popupItem(scaleRow, w_->scriptSheet->mnuF5);
+    EXPECT_EQ(w_->scriptSheet->Memo->itemIndex(), scaleRow);
     ASSERT_TRUE(script().record(scaleLine)->breakpoint);
     EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgF5), "imgF52");
-    popupItem(scaleRow, w_->mnuF5);
+    popupItem(scaleRow, w_->scriptSheet->mnuF5);
     EXPECT_FALSE(script().record(scaleLine)->breakpoint);
 
     // A comment takes no breakpoint.
-    popupItem(commentRow, w_->mnuF5);
+    popupItem(commentRow, w_->scriptSheet->mnuF5);
     EXPECT_FALSE(script().record(script().displayRowToModel(commentRow))->breakpoint);
 
     // Set cursor here makes the line the next one; the next Step runs it.
-    popupItem(scaleRow, w_->mnuF6);
+    popupItem(scaleRow, w_->scriptSheet->mnuF6);
     EXPECT_EQ(script().programCounter, scaleLine);
     EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgF6), "imgF62");
     click(tools().imgStep);
@@ -262,9 +264,9 @@ TEST_F(DebuggerInWindow, PopupMenuSetsBreakpointsAndTheNextLine) {
     // Run to cursor from the menu stops on the chosen line, not run yet.
     click(tools().imgF2);
     EXPECT_EQ(script().programCounter, -1);
-    popupItem(scaleRow, w_->mnuF4);
+    popupItem(scaleRow, w_->scriptSheet->mnuF4);
     EXPECT_EQ(script().programCounter, scaleLine);
-    EXPECT_EQ(w_->Memo->itemIndex(), scaleRow);
+    EXPECT_EQ(w_->scriptSheet->Memo->itemIndex(), scaleRow);
     EXPECT_FLOAT_EQ(object().animationScale, 1.0f);
     EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgF4), "imgF41");
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
@@ -274,16 +276,16 @@ TEST_F(DebuggerInWindow, BreakpointStopsARunFromThe3DPageAndBringsTheScriptForwa
     select(kSmith);
     const int scaleRow = rowOf("SETSCALE 115");
     ASSERT_GE(scaleRow, 0);
-    popupItem(scaleRow, w_->mnuF5);
+    popupItem(scaleRow, w_->scriptSheet->mnuF5);
     ASSERT_TRUE(script().record(script().displayRowToModel(scaleRow))->breakpoint);
 
     w_->nbView->setCurrentWidget(w_->tb3D);
-    EXPECT_TRUE(w_->actRun3D->isEnabled());
+    EXPECT_TRUE(w_->scriptSheet->actRun3D->isEnabled());
     activate();
     QTest::keyClick(w_.get(), Qt::Key_F9);
     EXPECT_EQ(script().programCounter, script().displayRowToModel(scaleRow));
     EXPECT_EQ(w_->nbView->currentWidget(), w_->tbScript);
-    EXPECT_FALSE(w_->actRun3D->isEnabled()) << "F9 is the editor's on the Script sheet";
+    EXPECT_FALSE(w_->scriptSheet->actRun3D->isEnabled()) << "F9 is the editor's on the Script sheet";
     EXPECT_FLOAT_EQ(object().animationScale, 1.0f) << "paused before the line runs";
 
     // Run goes on from there to the end.
@@ -309,7 +311,7 @@ TEST_F(DebuggerInWindow, PauseEndsARunawayRunThatPumps) {
     ASSERT_TRUE(w_->nbView->isTabVisible(w_->nbView->indexOf(w_->tb3D)));
     bool pausedDuringRun = false;
     QTimer::singleShot(300, w_.get(), [&] {
-        pausedDuringRun = w_->debugger().running();
+        pausedDuringRun = w_->scriptSheet->debugger().running();
         EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgF9), "imgF92");
         EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgPause), "imgPause1");
         // Step and Run are not taken while a run is in progress.

@@ -9,8 +9,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLabel>
+#include <QPushButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "app/catalogue_tree_model.h"
 #include "app/gl_panel.h"
 #include "app/main_window.h"
+#include "app/view3d_sheet.h"
 #include "archive/catalogue.h"
 
 namespace dodari {
@@ -30,7 +34,11 @@ const QString kSampleGame = QStringLiteral(DODARI_SAMPLE_GAME_DIR);
 class RecordingWindow : public TfntDodAri {
 public:
     std::vector<std::pair<QString, QString>> errors;
-    void showError(const QString& title, const QString& text) override { errors.emplace_back(title, text); }
+    std::vector<bool> toldOverTheWindow; // whether the window was on screen when each was shown
+    void showError(const QString& title, const QString& text) override {
+        errors.emplace_back(title, text);
+        toldOverTheWindow.push_back(isVisible());
+    }
 };
 
 std::unique_ptr<RecordingWindow> startWindow(const QString& gameDir, const std::vector<std::string>& args = {}) {
@@ -111,10 +119,10 @@ TEST_F(MainWindow, OnlyInfoIsVisibleAtStart) {
     EXPECT_EQ(w->nbView->currentWidget(), w->tbDef);
     EXPECT_EQ(w->nbView->tabPosition(), QTabWidget::South);
     EXPECT_TRUE(w->pnlNavigate->isHidden());
-    EXPECT_TRUE(w->pnlZapLevel->isHidden());
-    EXPECT_TRUE(w->tb3D->isAncestorOf(w->pnlOgl));
-    EXPECT_TRUE(w->tb3D->isAncestorOf(w->pnlZap));
-    EXPECT_TRUE(w->tb3D->isAncestorOf(w->pnlZapLevel));
+    EXPECT_TRUE(w->sheet3D->pnlZapLevel->isHidden());
+    EXPECT_TRUE(w->tb3D->isAncestorOf(w->sheet3D->pnlOgl));
+    EXPECT_TRUE(w->tb3D->isAncestorOf(w->sheet3D->pnlZap));
+    EXPECT_TRUE(w->tb3D->isAncestorOf(w->sheet3D->pnlZapLevel));
 }
 
 TEST_F(MainWindow, LayoutOnScreen) {
@@ -186,15 +194,90 @@ TEST_F(MainWindow, UnreadableArchivesAreReportedOnceByName) {
         }
 
         auto w = startWindow(game.path());
+        EXPECT_TRUE(w->errors.empty()) << "nothing is told before the window is up";
+        w->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->errors.empty(); }, 5000));
+        QTest::qWait(20);
         ASSERT_EQ(w->errors.size(), 1u) << "one message for all failed archives";
-        for (const QString& name : c.broken)
-            EXPECT_TRUE(w->errors[0].second.contains(name)) << w->errors[0].second.toStdString();
+        EXPECT_TRUE(w->toldOverTheWindow[0]);
+        const QString& text = w->errors[0].second;
+        // One archive per line after the heading, each named once.
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), c.broken.size() + 1) << text.toStdString();
+        for (const QString& name : c.broken) {
+            EXPECT_EQ(text.count(name), 1) << text.toStdString();
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(name); }), 1);
+        }
         for (const QString& good : samplePaks())
             EXPECT_FALSE(w->errors[0].second.contains(QLatin1Char('/') + good)) << good.toStdString();
         // The readable archives are all there.
         EXPECT_EQ(w->catalogue().roots().size(), cleanRoots);
         EXPECT_EQ(w->treeModel().rowCount(), static_cast<int>(w->catalogue().roots().size()));
     }
+}
+
+TEST_F(MainWindow, WithoutArchivesTheTreesPlaceSaysWhatWasLookedForAndOffersAFolder) {
+    QTemporaryDir empty; // a folder without archives, and a Wine prefix without the game
+    ASSERT_TRUE(empty.isValid());
+    struct Case {
+        const char* name;
+        bool dialogCancelled;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"folder dialog cancelled", true, QStringLiteral("No game folder was chosen.")},
+        {"folder without archives", false,
+         QStringLiteral("No archive (*.pak) was found in the game folder ") + empty.path() + QLatin1Char('/')},
+    };
+    const QByteArray winePrefix = qgetenv("WINEPREFIX");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.dialogCancelled) {
+            qunsetenv("DODARI_GAME_DIR");
+            qputenv("WINEPREFIX", QFile::encodeName(empty.path()));
+        } else {
+            qputenv("DODARI_GAME_DIR", QFile::encodeName(empty.path()));
+        }
+        auto w = std::make_unique<RecordingWindow>();
+        int dialogs = 0;
+        w->chooseGameFolder = [&] {
+            ++dialogs;
+            return QString();
+        };
+        ASSERT_FALSE(w->FormCreate({}).has_value());
+        qputenv("WINEPREFIX", winePrefix);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QTest::qWait(20);
+        EXPECT_EQ(dialogs, c.dialogCancelled ? 1 : 0);
+        EXPECT_TRUE(w->errors.empty()) << (w->errors.empty() ? "" : w->errors[0].second.toStdString());
+        EXPECT_TRUE(w->pnlNoGame->isVisible());
+        EXPECT_FALSE(w->tvDir->isVisible());
+        EXPECT_TRUE(w->lblNoGame->text().startsWith(c.expected)) << w->lblNoGame->text().toStdString();
+        EXPECT_EQ(w->btnOpenGameFolder->text(), QString::fromUtf8("Open game folder\u2026"));
+
+        // Cancelled again: nothing changes. A folder chosen: it is read and the tree takes its place.
+        QTest::mouseClick(w->btnOpenGameFolder, Qt::LeftButton);
+        EXPECT_TRUE(w->pnlNoGame->isVisible());
+        w->chooseGameFolder = [] { return kSampleGame; };
+        QTest::mouseClick(w->btnOpenGameFolder, Qt::LeftButton);
+        EXPECT_FALSE(w->pnlNoGame->isVisible());
+        EXPECT_TRUE(w->tvDir->isVisible());
+        EXPECT_FALSE(w->catalogue().roots().empty());
+        EXPECT_EQ(w->treeModel().rowCount(), static_cast<int>(w->catalogue().roots().size()));
+        EXPECT_EQ(QDir(QFile::decodeName(QByteArray::fromStdString(GameDir))).canonicalPath(),
+                  QDir(kSampleGame).canonicalPath());
+        EXPECT_TRUE(GameDir.ends_with('/'));
+        EXPECT_TRUE(w->errors.empty());
+    }
+}
+
+TEST_F(MainWindow, TheGameFolderPanelStaysHiddenWhenArchivesAreRead) {
+    auto w = startWindow(kSampleGame);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_FALSE(w->pnlNoGame->isVisible());
+    EXPECT_TRUE(w->tvDir->isVisible());
 }
 
 TEST_F(MainWindow, OneArgumentLoadsOnlyTheArchivesItNames) {
@@ -265,7 +348,7 @@ TEST_F(MainWindow, CloseReleasesRenderingOnce) {
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     w->close();
-    EXPECT_FALSE(w->pnlOgl->renderingReady());
+    EXPECT_FALSE(w->sheet3D->pnlOgl->renderingReady());
     // Closing again (and destroying) must not close the sound library a second time or crash.
     w->FormClose();
     w.reset();

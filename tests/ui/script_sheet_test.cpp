@@ -3,6 +3,7 @@
 // script positions, Save to file and Compress to Pak.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -11,14 +12,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QScrollBar>
 #include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "app/catalogue_tree_model.h"
 #include "app/main_window.h"
+#include "app/navigation.h"
+#include "app/script_sheet.h"
 #include "app/memo_widget.h"
 #include "app/script_tool_panel.h"
+#include "app/wait_splash.h"
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
 #include "archive/pak_entry_writer.h"
@@ -61,7 +68,13 @@ QByteArray bytesOf(const std::vector<std::uint8_t>& v) {
 class ScriptWindow : public TfntDodAri {
 public:
     QStringList errors;
-    void showError(const QString&, const QString& text) override { errors << text; }
+    int shownUnderASplash = 0; // messages that a progress splash still stood over
+    void showError(const QString&, const QString& text) override {
+        errors << text;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<TfntWait*>(widget) && widget->isVisible())
+                ++shownUnderASplash;
+    }
     void showMessage(const QString& text) override { errors << text; }
 };
 
@@ -113,8 +126,8 @@ protected:
 
     std::string path(const char* name) const { return QFile::encodeName(game_.filePath(name)).toStdString(); }
     Catalogue& cat() { return w_->catalogue(); }
-    TScriptListBox& memo() { return *w_->Memo; }
-    TScriptToolPanel& tools() { return *w_->pnlScriptTools; }
+    TScriptListBox& memo() { return *w_->scriptSheet->Memo; }
+    TScriptToolPanel& tools() { return *w_->scriptSheet->pnlScriptTools; }
     void select(const std::string& p) {
         TreeNode* n = cat().FindTreeNode(p);
         ASSERT_NE(n, nullptr) << p;
@@ -184,7 +197,7 @@ TEST_F(ScriptSheet, AScriptWithoutClassShowsTheNoInheritancePicture) {
     select(kHuman);
     EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgHeritage), QStringLiteral("imgHeritage3"));
     EXPECT_FALSE(tools().imgHeritage->isEnabled());
-    w_->imgHeritageClick(); // does nothing
+    w_->scriptSheet->imgHeritageClick(); // does nothing
     EXPECT_EQ(w_->scriptObj().displayMode, DisplayNoInherited);
     EXPECT_EQ(memo().rowCount(), 4);
     // Back to a script with a class: its inherited lines start hidden again.
@@ -206,37 +219,37 @@ TEST_F(ScriptSheet, AScriptThatCannotBeReadIsReportedByNameAndShowsNoScript) {
 
 TEST_F(ScriptSheet, AClickMakesARowCurrentAndTheCaretBlinksOnlyOnTheScriptPage) {
     select("GRAPH\\long\\long.asl");
-    EXPECT_TRUE(w_->timerBlink->isActive());
-    EXPECT_EQ(w_->timerBlink->interval(), 750);
+    EXPECT_TRUE(w_->scriptSheet->timerBlink->isActive());
+    EXPECT_EQ(w_->scriptSheet->timerBlink->interval(), 750);
     QTest::mouseClick(memo().viewport(), Qt::LeftButton, {}, QPoint(60, 3 * 16 + 8));
     EXPECT_EQ(memo().itemIndex(), 3);
     QTest::mouseClick(memo().viewport(), Qt::LeftButton, {}, QPoint(60, 5));
     EXPECT_EQ(memo().itemIndex(), 0);
 
     const bool phase = memo().editor().caretPhase;
-    w_->timerBlinkTimer();
+    w_->scriptSheet->timerBlinkTimer();
     EXPECT_NE(memo().editor().caretPhase, phase);
     w_->nbView->setCurrentWidget(w_->tbDef);
-    EXPECT_FALSE(w_->timerBlink->isActive());
-    w_->timerBlinkTimer(); // another page: nothing blinks
+    EXPECT_FALSE(w_->scriptSheet->timerBlink->isActive());
+    w_->scriptSheet->timerBlinkTimer(); // another page: nothing blinks
     EXPECT_NE(memo().editor().caretPhase, phase);
     w_->nbView->setCurrentWidget(w_->tbScript);
-    EXPECT_TRUE(w_->timerBlink->isActive());
+    EXPECT_TRUE(w_->scriptSheet->timerBlink->isActive());
 }
 
 TEST_F(ScriptSheet, TheHistoryReturnsToTheScriptRowAndScrollPosition) {
     select("GRAPH\\long\\long.asl");
-    w_->setMemoPosition(100, 110);
+    w_->scriptSheet->setMemoPosition(100, 110);
     ASSERT_EQ(memo().topIndex(), 100);
     ASSERT_EQ(memo().itemIndex(), 110);
-    w_->pushBack();
-    w_->setMemoPosition(0, 2);
-    w_->imgPred_OnClick();
+    w_->navigation->pushBack();
+    w_->scriptSheet->setMemoPosition(0, 2);
+    w_->navigation->imgPred_OnClick();
     EXPECT_EQ(memo().topIndex(), 100);
     EXPECT_EQ(memo().itemIndex(), 110);
-    ASSERT_EQ(w_->history().forward().size(), 1u);
-    EXPECT_EQ(w_->history().forward().front().kind, 1);
-    EXPECT_EQ(w_->history().forward().front().itemIndex, 2);
+    ASSERT_EQ(w_->navigation->history().forward().size(), 1u);
+    EXPECT_EQ(w_->navigation->history().forward().front().kind, 1);
+    EXPECT_EQ(w_->navigation->history().forward().front().itemIndex, 2);
 }
 
 TEST_F(ScriptSheet, CopyCutAndPasteGoThroughTheClipboard) {
@@ -302,7 +315,7 @@ TEST_F(ScriptSheet, SaveToFileWritesTheOwnLinesWithCrLf) {
     QString askedFolder, askedName;
     const QString target = game_.filePath("saved/guard.asl");
     ASSERT_TRUE(QDir().mkpath(game_.filePath("saved")));
-    w_->chooseScriptFile = [&](const QString& folder, const QString& proposed) {
+    w_->scriptSheet->chooseScriptFile = [&](const QString& folder, const QString& proposed) {
         askedFolder = folder;
         askedName = proposed;
         EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgSave), QStringLiteral("imgSave2"));
@@ -322,11 +335,11 @@ TEST_F(ScriptSheet, SaveToFileWritesTheOwnLinesWithCrLf) {
 
     // Cancelling writes nothing; a file that cannot be written is reported by name.
     ASSERT_TRUE(QFile::remove(target));
-    w_->chooseScriptFile = [](const QString&, const QString&) { return QString(); };
+    w_->scriptSheet->chooseScriptFile = [](const QString&, const QString&) { return QString(); };
     click(tools().imgSave);
     EXPECT_FALSE(QFile::exists(target));
     const QString unwritable = game_.filePath("no/such/folder/x.asl");
-    w_->chooseScriptFile = [&](const QString&, const QString&) { return unwritable; };
+    w_->scriptSheet->chooseScriptFile = [&](const QString&, const QString&) { return unwritable; };
     click(tools().imgSave);
     ASSERT_EQ(w_->errors.size(), 1);
     EXPECT_TRUE(w_->errors[0].contains(unwritable)) << w_->errors[0].toStdString();
@@ -345,7 +358,7 @@ TEST_F(ScriptSheet, CompressToPakStoresTheScriptInItsArchiveAndKeepsTheView) {
     memo().setItemIndex(2);
 
     QString askedFolder, askedName;
-    w_->choosePakFile = [&](const QString& folder, const QString& proposed) {
+    w_->scriptSheet->choosePakFile = [&](const QString& folder, const QString& proposed) {
         askedFolder = folder;
         askedName = proposed;
         return QDir(folder).filePath(proposed);
@@ -373,7 +386,7 @@ TEST_F(ScriptSheet, CompressToPakStoresTheScriptInItsArchiveAndKeepsTheView) {
     EXPECT_EQ(rowsShown(), edited);
 
     // Into a new archive: created, and the tree's entry now reads from it.
-    w_->choosePakFile = [&](const QString& folder, const QString&) { return QDir(folder).filePath("patch.pak"); };
+    w_->scriptSheet->choosePakFile = [&](const QString& folder, const QString&) { return QDir(folder).filePath("patch.pak"); };
     click(tools().imgPak);
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
     ASSERT_TRUE(QFile::exists(game_.filePath("patch.pak")));
@@ -382,15 +395,56 @@ TEST_F(ScriptSheet, CompressToPakStoresTheScriptInItsArchiveAndKeepsTheView) {
     EXPECT_EQ(ReadEntryData(cat(), node), crlf(edited));
 }
 
+TEST_F(ScriptSheet, CompressToPakKeepsTheTreesOpenFoldersSelectionAndScrollPosition) {
+    select(kGuard);
+    TreeNode* node = w_->selectedNode();
+    QTreeView* tree = w_->tvDir;
+    tree->expandAll();
+    // A folder off the script's path closed again: a kept state differs from an opened path.
+    tree->collapse(w_->treeModel().indexOf(cat().FindTreeNode("GRAPH\\long")));
+    tree->setFixedHeight(5 * tree->sizeHintForRow(0));
+    QCoreApplication::processEvents();
+    tree->scrollTo(w_->treeModel().indexOf(node), QAbstractItemView::PositionAtTop);
+    const int scroll = tree->verticalScrollBar()->value();
+    ASSERT_GT(scroll, 0);
+
+    auto openFolders = [&] {
+        std::vector<std::pair<std::string, bool>> state;
+        std::function<void(const TreeNode&)> walk = [&](const TreeNode& n) {
+            if (n.isEntry())
+                return;
+            const bool open = tree->isExpanded(w_->treeModel().indexOf(&n));
+            EXPECT_EQ(w_->treeModel().isExpanded(&n), open) << n.text << ": the folder's icon follows";
+            state.emplace_back(Catalogue::GetNodePath(&n), open);
+            for (const auto& child : n.children)
+                walk(*child);
+        };
+        for (const auto& root : cat().roots())
+            walk(*root);
+        return state;
+    };
+    const auto before = openFolders();
+    ASSERT_TRUE(std::count_if(before.begin(), before.end(), [](const auto& f) { return !f.second; }) > 0);
+
+    w_->scriptSheet->choosePakFile = [&](const QString& folder, const QString& proposed) { return QDir(folder).filePath(proposed); };
+    click(tools().imgPak);
+    ASSERT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openFolders(), before);
+    EXPECT_EQ(w_->selectedNode(), node);
+    EXPECT_EQ(tree->verticalScrollBar()->value(), scroll);
+}
+
 TEST_F(ScriptSheet, CompressToPakIntoADamagedArchiveIsReportedByName) {
     select(kHuman);
     QFile bad(game_.filePath("bad.pak"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write(QByteArray("\xff\xff\xff\x7f garbage", 12));
     bad.close();
-    w_->choosePakFile = [&](const QString& folder, const QString&) { return QDir(folder).filePath("bad.pak"); };
+    w_->scriptSheet->choosePakFile = [&](const QString& folder, const QString&) { return QDir(folder).filePath("bad.pak"); };
     click(tools().imgPak);
     ASSERT_EQ(w_->errors.size(), 1);
+    EXPECT_EQ(w_->shownUnderASplash, 0) << "the splash closes before the message shows";
     EXPECT_TRUE(w_->errors[0].contains(QStringLiteral("bad.pak"))) << w_->errors[0].toStdString();
     EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgPak), QStringLiteral("imgPak1"));
     EXPECT_EQ(memo().rowCount(), 4);

@@ -29,6 +29,11 @@
 #include "app/camera_mouse.h"
 #include "app/gl_panel.h"
 #include "app/main_window.h"
+#include "app/navigation.h"
+#include "app/script_sheet.h"
+#include "app/view3d_sheet.h"
+#include "app/navigation_history.h"
+#include "app/script_tool_panel.h"
 #include "app/textures_popup.h"
 #include "app/view3d_controls.h"
 #include "archive/catalogue.h"
@@ -178,9 +183,13 @@ protected:
         w_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
     }
+    // Frames are drawn on demand: each is asked for.
     void waitFrames(int n) {
-        const std::uint64_t start = w_->pnlOgl->frameCount();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w_->pnlOgl->frameCount() >= start + n; }, 10000));
+        for (int i = 0; i < n; ++i) {
+            const std::uint64_t start = w_->sheet3D->pnlOgl->frameCount();
+            w_->sheet3D->pnlOgl->requestFrame();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w_->sheet3D->pnlOgl->frameCount() > start; }, 10000));
+        }
     }
     void mouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -194,8 +203,8 @@ protected:
         QApplication::sendEvent(target, &e);
         return e.isAccepted();
     }
-    T3DObject& object() { return w_->shownObject(); }
-    TObjectToolBar& bar() { return *w_->zap; }
+    T3DObject& object() { return w_->sheet3D->shownObject(); }
+    TObjectToolBar& bar() { return *w_->sheet3D->zap; }
 
     QTemporaryDir game_;
     std::unique_ptr<Window3D> w_;
@@ -212,7 +221,7 @@ TEST_F(View3D, SelectingAModelShowsTheObjectOnThe3DPage) {
     EXPECT_EQ(object().animationTable.Count(), 0);
 
     // The camera looks at the centre from two units before it, y pointing down.
-    const TCamera& cam = w_->camera();
+    const TCamera& cam = w_->sheet3D->camera();
     const TVector3 c = object().centre;
     EXPECT_EQ(cam.target, c);
     EXPECT_EQ(cam.eye, (TVector3{c.x, c.y, c.z - 2.0f}));
@@ -225,10 +234,10 @@ TEST_F(View3D, SelectingAModelShowsTheObjectOnThe3DPage) {
     // The middle of the panel shows the square after a few frames.
     showWindow();
     waitFrames(5);
-    const QImage frame = w_->pnlOgl->grabFramebuffer();
+    const QImage frame = w_->sheet3D->pnlOgl->grabFramebuffer();
     ASSERT_FALSE(frame.isNull());
     const QColor middle = frame.pixelColor(frame.width() / 2, frame.height() / 2);
-    const QColor clear = w_->pnlOgl->clearColour();
+    const QColor clear = w_->sheet3D->pnlOgl->clearColour();
     const bool differs = std::abs(middle.red() - clear.red()) + std::abs(middle.green() - clear.green()) +
                              std::abs(middle.blue() - clear.blue()) > 30;
     if (!differs)
@@ -261,7 +270,7 @@ TEST_F(View3D, AScriptWithAMeshShowsThe3DSheetBesideTheScript) {
     EXPECT_EQ(visibleSheets(), QStringList({"tbDef", "tbScript", "tb3D"}));
     EXPECT_EQ(w_->nbView->currentWidget(), w_->tbScript);
     ASSERT_TRUE(object().loaded);
-    EXPECT_EQ(w_->camera().target, object().centre);
+    EXPECT_EQ(w_->sheet3D->camera().target, object().centre);
 
     // Selecting anything else lets the object go.
     select("GRAPH\\notes\\note100.txt");
@@ -299,8 +308,8 @@ TEST_F(View3D, RenderModeButtonsSetTheObjectsMode) {
 }
 
 TEST_F(View3D, ToolBarLayout) {
-    EXPECT_EQ(w_->pnlZap, bar().cbAnimation->parentWidget());
-    EXPECT_EQ(w_->pnlZap->height(), TObjectToolBar::kHeight);
+    EXPECT_EQ(w_->sheet3D->pnlZap, bar().cbAnimation->parentWidget());
+    EXPECT_EQ(w_->sheet3D->pnlZap->height(), TObjectToolBar::kHeight);
     const struct {
         QToolButton* button;
         const char* hint;
@@ -316,47 +325,81 @@ TEST_F(View3D, ToolBarLayout) {
     EXPECT_FALSE(bar().btnNextFrame->isCheckable());
 }
 
+TEST_F(View3D, TheHistoryArrowsLeaveEveryToolBarButtonFreeAtEveryWidth) {
+    select(kBoxScript);
+    showWindow();
+    ASSERT_TRUE(visibleSheets().contains("tb3D"));
+    // Back and forward both exist, as after a Teleport and a Back.
+    w_->navigation->pushBack();
+    w_->navigation->pushForward();
+    ASSERT_TRUE(w_->pnlNavigate->isVisible());
+
+    const int height = w_->height();
+    for (QWidget* page : {w_->tb3D, w_->tbScript}) {
+        w_->nbView->setCurrentWidget(page);
+        QWidget* bar = page == w_->tb3D ? static_cast<QWidget*>(w_->sheet3D->pnlZap) : w_->scriptSheet->pnlScriptTools;
+        for (int width = 200; width <= 1280; width += 45) {
+            SCOPED_TRACE(page->objectName().toStdString() + " at " + std::to_string(width));
+            w_->resize(width, height); // held at the window's minimum when smaller
+            QCoreApplication::processEvents();
+            const QRect arrows(w_->pnlNavigate->mapTo(w_.get(), QPoint(0, 0)), w_->pnlNavigate->size());
+            for (QWidget* control : bar->findChildren<QWidget*>()) {
+                if (!control->isVisible() || control->width() == 0 || control->parentWidget() != bar)
+                    continue;
+                const QRect at(control->mapTo(w_.get(), QPoint(0, 0)), control->size());
+                EXPECT_FALSE(arrows.intersects(at)) << control->objectName().toStdString();
+            }
+        }
+    }
+    // With the history gone the bar has its whole width again.
+    w_->navigation->clearAll();
+    w_->nbView->setCurrentWidget(w_->tb3D);
+    w_->resize(TfntDodAri::kWidth, height);
+    QCoreApplication::processEvents();
+    EXPECT_GT(bar().btnNextFrame->geometry().right(), bar().width() - 2 * TNavigatePanel::kFaceSize);
+}
+
 TEST_F(View3D, MouseDragsOverThePanelMoveTheCamera) {
     select(kBox);
     showWindow();
-    GlPanel* gl = w_->pnlOgl;
-    const TCamera start = w_->camera();
+    GlPanel* gl = w_->sheet3D->pnlOgl;
+    const TCamera start = w_->sheet3D->camera();
 
     // Left drag: look around; the eye stays.
     mouse(gl, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
     mouse(gl, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::LeftButton); // no movement
-    EXPECT_EQ(w_->camera().target, start.target);
+    EXPECT_EQ(w_->sheet3D->camera().target, start.target);
     mouse(gl, QEvent::MouseMove, {60, 100}, Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(w_->camera().eye, start.eye);
-    EXPECT_NE(w_->camera().target, start.target);
+    EXPECT_EQ(w_->sheet3D->camera().eye, start.eye);
+    EXPECT_NE(w_->sheet3D->camera().target, start.target);
     mouse(gl, QEvent::MouseButtonRelease, {60, 100}, Qt::LeftButton, Qt::NoButton);
 
     // Ctrl + left drag upwards: forward along the view.
-    const TCamera beforeDolly = w_->camera();
+    const TCamera beforeDolly = w_->sheet3D->camera();
     mouse(gl, QEvent::MouseButtonPress, {60, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
     mouse(gl, QEvent::MouseMove, {60, 36}, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
     TCamera expected = beforeDolly;
     expected.MoveForward(1.0f);
     expected.Strafe(0.0f);
-    EXPECT_EQ(w_->camera().eye, expected.eye);
+    EXPECT_EQ(w_->sheet3D->camera().eye, expected.eye);
     mouse(gl, QEvent::MouseButtonRelease, {60, 36}, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
 
     // A move without a button only remembers where the pointer is: the next drag starts there.
     mouse(gl, QEvent::MouseMove, {10, 10}, Qt::NoButton, Qt::NoButton);
-    const TCamera beforeOrbit = w_->camera();
+    const TCamera beforeOrbit = w_->sheet3D->camera();
     TCamera orbit = beforeOrbit;
     TMouseShift right;
     right.right = true;
     cameraMouseMove(orbit, right, 10, 10, 30, 10);
     mouse(gl, QEvent::MouseMove, {30, 10}, Qt::NoButton, Qt::RightButton);
-    EXPECT_EQ(w_->camera().eye, orbit.eye);
-    EXPECT_EQ(w_->camera().target, beforeOrbit.target);
+    EXPECT_EQ(w_->sheet3D->camera().eye, orbit.eye);
+    EXPECT_EQ(w_->sheet3D->camera().target, beforeOrbit.target);
 
     // Not on the 3D page: nothing moves.
     w_->nbView->setCurrentWidget(w_->tbDef);
-    const TCamera hidden = w_->camera();
-    w_->pnlOglMouseMove(right, 200, 200);
-    EXPECT_EQ(w_->camera().eye, hidden.eye);
+    const TCamera hidden = w_->sheet3D->camera();
+    w_->sheet3D->pnlOglMouseMove(right, 200, 200);
+    EXPECT_EQ(w_->sheet3D->camera().eye, hidden.eye);
 }
 
 TEST_F(View3D, TheWheelMovesTheCameraOnlyWithThe3DFocus) {
@@ -364,39 +407,39 @@ TEST_F(View3D, TheWheelMovesTheCameraOnlyWithThe3DFocus) {
     showWindow();
     w_->tvDir->expandAll();
     QTest::qWait(50);
-    EXPECT_TRUE(w_->focus3D()) << "switching to the 3D page gives the focus";
+    EXPECT_TRUE(w_->sheet3D->focus3D()) << "switching to the 3D page gives the focus";
 
-    const TVector3 eye = w_->camera().eye;
-    EXPECT_TRUE(wheel(w_->pnlOgl, 120));
-    EXPECT_NEAR(w_->camera().eye.z, eye.z + 0.1f, 1e-5f);
-    EXPECT_TRUE(wheel(w_->pnlOgl, -240));
-    EXPECT_NEAR(w_->camera().eye.z, eye.z - 0.1f, 1e-5f);
+    const TVector3 eye = w_->sheet3D->camera().eye;
+    EXPECT_TRUE(wheel(w_->sheet3D->pnlOgl, 120));
+    EXPECT_NEAR(w_->sheet3D->camera().eye.z, eye.z + 0.1f, 1e-5f);
+    EXPECT_TRUE(wheel(w_->sheet3D->pnlOgl, -240));
+    EXPECT_NEAR(w_->sheet3D->camera().eye.z, eye.z - 0.1f, 1e-5f);
 
     // The pointer over the tree takes the focus away: the wheel scrolls the tree.
     mouse(w_->tvDir->viewport(), QEvent::MouseMove, {20, 20}, Qt::NoButton, Qt::NoButton);
-    EXPECT_FALSE(w_->focus3D());
+    EXPECT_FALSE(w_->sheet3D->focus3D());
     QScrollBar* bar = w_->tvDir->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the tree must be long enough to scroll";
     const int scrolled = bar->value();
-    const TVector3 before = w_->camera().eye;
+    const TVector3 before = w_->sheet3D->camera().eye;
     wheel(w_->tvDir->viewport(), -120);
-    EXPECT_EQ(w_->camera().eye, before);
+    EXPECT_EQ(w_->sheet3D->camera().eye, before);
     EXPECT_GT(bar->value(), scrolled);
 
     // Back over the panel, the camera has the wheel again; another page takes it away.
-    mouse(w_->pnlOgl, QEvent::MouseMove, {20, 20}, Qt::NoButton, Qt::NoButton);
-    EXPECT_TRUE(w_->focus3D());
+    mouse(w_->sheet3D->pnlOgl, QEvent::MouseMove, {20, 20}, Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(w_->sheet3D->focus3D());
     w_->nbView->setCurrentWidget(w_->tbDef);
-    EXPECT_FALSE(w_->focus3D());
-    EXPECT_FALSE(wheel(w_->pnlOgl, 120));
-    EXPECT_EQ(w_->camera().eye, before);
+    EXPECT_FALSE(w_->sheet3D->focus3D());
+    EXPECT_FALSE(wheel(w_->sheet3D->pnlOgl, 120));
+    EXPECT_EQ(w_->sheet3D->camera().eye, before);
     w_->nbView->setCurrentWidget(w_->tb3D);
-    EXPECT_TRUE(w_->focus3D());
+    EXPECT_TRUE(w_->sheet3D->focus3D());
 }
 
 TEST_F(View3D, CenterObjectAimsAtTheObjectsCentre) {
     select(kBox);
-    TCamera& cam = w_->camera();
+    TCamera& cam = w_->sheet3D->camera();
     TMouseShift middle;
     middle.middle = true;
     cameraMouseMove(cam, middle, 0, 0, 50, 20); // pan away
@@ -414,15 +457,15 @@ TEST_F(View3D, CenterObjectAimsAtTheObjectsCentre) {
 
 TEST_F(View3D, TextureListShowsEachTexturePictureAndLeadsToIt) {
     select(kBox);
-    w_->popoMapsPopup();
-    const auto items = w_->popoMaps->pictureItems();
+    w_->sheet3D->popoMapsPopup();
+    const auto items = w_->sheet3D->popoMaps->pictureItems();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]->path(), kRed);
     EXPECT_EQ(items[1]->path(), "GRAPH\\obj3d\\textures\\STONE.jpg") << "the name with .jpg";
     EXPECT_EQ(items[0]->pixmap().size(), QSize(8, 4));
     // The damaged texture is said, not skipped in silence; the missing and the blank one are not there.
     QStringList texts;
-    for (QAction* a : w_->popoMaps->actions())
+    for (QAction* a : w_->sheet3D->popoMaps->actions())
         if (!a->isEnabled())
             texts << a->text();
     ASSERT_EQ(texts.size(), 1);
@@ -430,27 +473,27 @@ TEST_F(View3D, TextureListShowsEachTexturePictureAndLeadsToIt) {
 
     // Opened from the button, just below it; each item is its picture plus a pixel all round.
     showWindow();
-    w_->btnMapsClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w_->popoMaps->isVisible(); }, 3000));
+    w_->sheet3D->btnMapsClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w_->sheet3D->popoMaps->isVisible(); }, 3000));
     QList<QSize> itemSizes;
-    for (QWidget* child : w_->popoMaps->findChildren<QWidget*>())
+    for (QWidget* child : w_->sheet3D->popoMaps->findChildren<QWidget*>())
         if (child->isVisible())
             itemSizes << child->sizeHint();
     EXPECT_EQ(itemSizes, QList<QSize>({QSize(10, 6), QSize(8, 8)}));
     const QPoint below = bar().btnMaps->mapToGlobal(QPoint(0, bar().btnMaps->height() + 1));
-    EXPECT_LE(std::abs(w_->popoMaps->pos().y() - below.y()), 1);
+    EXPECT_LE(std::abs(w_->sheet3D->popoMaps->pos().y() - below.y()), 1);
 
     // Choosing an item shows the texture on the Image page; going back returns to the model.
-    const auto shown = w_->popoMaps->pictureItems(); // opening the menu filled it afresh
+    const auto shown = w_->sheet3D->popoMaps->pictureItems(); // opening the menu filled it afresh
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0]->path(), kRed);
-    w_->popoMaps->close();
+    w_->sheet3D->popoMaps->close();
     shown[0]->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w_->selectedNode() && w_->selectedNode()->text == "red.bmp"; }, 3000));
     EXPECT_EQ(w_->nbView->currentWidget(), w_->tbBitmap);
-    ASSERT_EQ(w_->history().back().size(), 1u);
-    EXPECT_EQ(Catalogue::GetNodePath(w_->history().back().front().node), kBox);
-    w_->imgPred_OnClick();
+    ASSERT_EQ(w_->navigation->history().back().size(), 1u);
+    EXPECT_EQ(Catalogue::GetNodePath(w_->navigation->history().back().front().node), kBox);
+    w_->navigation->imgPred_OnClick();
     EXPECT_EQ(Catalogue::GetNodePath(w_->selectedNode()), kBox);
     EXPECT_EQ(w_->nbView->currentWidget(), w_->tb3D);
     EXPECT_TRUE(object().loaded);
@@ -460,18 +503,92 @@ TEST_F(View3D, CaptionShowsTheFrameRateOnlyOnThe3DPage) {
     const QString saved = w_->savedCaption();
     select(kBox);
     showWindow();
-    EXPECT_TRUE(w_->FPSTimer->isActive());
-    EXPECT_EQ(w_->FPSTimer->interval(), 500);
+    EXPECT_TRUE(w_->sheet3D->FPSTimer->isActive());
+    EXPECT_EQ(w_->sheet3D->FPSTimer->interval(), 500);
     const QRegularExpression rate(QRegularExpression::escape(saved) + QStringLiteral(" \\[\\d+ fps\\]$"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rate.match(w_->windowTitle()).hasMatch(); }, 5000))
         << w_->windowTitle().toStdString();
-    EXPECT_NE(w_->windowTitle(), saved + " [0 fps]") << "the panel renders while shown";
+    // Frames drawn are counted: none while the picture is still, some while it moves.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w_->windowTitle() == saved + " [0 fps]"; }, 5000))
+        << w_->windowTitle().toStdString();
+    object().SetAnimationFile("Turn", "spin");
+    w_->sheet3D->fillAnimationBox();
+    bar().btAnimGo->setChecked(true);
+    w_->sheet3D->cbAnimationChange(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rate.match(w_->windowTitle()).hasMatch() &&
+                                             w_->windowTitle() != saved + " [0 fps]"; }, 5000))
+        << w_->windowTitle().toStdString();
 
     w_->nbView->setCurrentWidget(w_->tbDef);
-    EXPECT_FALSE(w_->FPSTimer->isActive());
+    EXPECT_FALSE(w_->sheet3D->FPSTimer->isActive());
     EXPECT_EQ(w_->windowTitle(), saved);
     QTest::qWait(600);
     EXPECT_EQ(w_->windowTitle(), saved);
+}
+
+// Frames the panel draws in a while.
+std::uint64_t framesDuring(const GlPanel& panel, int milliseconds) {
+    const std::uint64_t start = panel.frameCount();
+    QTest::qWait(milliseconds);
+    return panel.frameCount() - start;
+}
+
+TEST_F(View3D, ThePageIsDrawnWhenSomethingChangesAndContinuouslyOnlyWhileItMoves) {
+    select(kBox);
+    showWindow();
+    GlPanel& gl = *w_->sheet3D->pnlOgl;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gl.frameCount() > 0; }, 5000));
+    QTest::qWait(150);
+    EXPECT_EQ(framesDuring(gl, 400), 0u) << "a still picture is not drawn again";
+
+    // Each change of what the page shows draws it once.
+    struct Change {
+        const char* what;
+        std::function<void()> act;
+    };
+    const QPoint mid(gl.width() / 2, gl.height() / 2);
+    const Change changes[] = {
+        {"render mode", [&] { bar().btn3D_Wireframe->click(); }},
+        {"center object", [&] { bar().btn3D_Recenter->click(); }},
+        {"wheel", [&] { wheel(&gl, 120); }},
+        {"mouse drag", [&] {
+             mouse(&gl, QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton);
+             mouse(&gl, QEvent::MouseMove, mid + QPoint(12, 5), Qt::NoButton, Qt::LeftButton);
+             mouse(&gl, QEvent::MouseButtonRelease, mid + QPoint(12, 5), Qt::LeftButton, Qt::NoButton);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t start = gl.frameCount();
+        c.act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gl.frameCount() > start; }, 5000));
+        QTest::qWait(100);
+        EXPECT_EQ(framesDuring(gl, 300), 0u);
+    }
+
+    // A playing animation is drawn frame after frame; paused, it stands still again.
+    object().SetAnimationFile("Turn", "spin");
+    w_->sheet3D->fillAnimationBox();
+    bar().btAnimGo->setChecked(true);
+    w_->sheet3D->cbAnimationChange(0);
+    EXPECT_GE(framesDuring(gl, 500), 5u);
+    bar().btnPause->click();
+    QTest::qWait(100);
+    EXPECT_EQ(framesDuring(gl, 300), 0u);
+    // "Next Frame" while paused draws the frame it steps to.
+    std::uint64_t start = gl.frameCount();
+    const int shown = object().lastFrameShown;
+    bar().btnNextFrame->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gl.frameCount() > start; }, 5000));
+    EXPECT_NE(object().lastFrameShown, shown) << "the step was drawn (it may wrap to the first frame)";
+    QTest::qWait(100);
+    EXPECT_EQ(framesDuring(gl, 300), 0u);
+    bar().btnPause->click();
+    EXPECT_GE(framesDuring(gl, 500), 5u);
+    bar().btAnimGo->click();
+    QTest::qWait(100);
+    EXPECT_EQ(framesDuring(gl, 300), 0u);
+    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
 }
 
 TEST_F(View3D, AnimationControlsPlayPauseAndStep) {
@@ -479,12 +596,12 @@ TEST_F(View3D, AnimationControlsPlayPauseAndStep) {
     T3DObject& o = object();
     // An animation of the object's table, found in the animations folder by its file name.
     o.SetAnimationFile("Turn", "spin");
-    w_->fillAnimationBox();
+    w_->sheet3D->fillAnimationBox();
     ASSERT_EQ(bar().cbAnimation->count(), 2);
     EXPECT_EQ(bar().cbAnimation->itemText(0), "Turn");
 
     bar().btAnimGo->setChecked(true);
-    w_->cbAnimationChange(0);
+    w_->sheet3D->cbAnimationChange(0);
     ASSERT_NE(o.currentAnimation, nullptr);
     EXPECT_EQ(o.currentAnimationName, "spin");
     EXPECT_TRUE(o.animating);
@@ -528,14 +645,14 @@ TEST_F(View3D, AnyCatalogueAnimationCanBeAddedAndPlays) {
     select(kBox);
     std::vector<std::string> offered;
     std::string answer;
-    w_->chooseAnimationEntry = [&](const std::vector<std::string>& paths) {
+    w_->sheet3D->chooseAnimationEntry = [&](const std::vector<std::string>& paths) {
         offered = paths;
         return answer;
     };
     QComboBox* box = bar().cbAnimation;
 
     // Cancelled: nothing changes.
-    w_->cbAnimationChange(box->count() - 1);
+    w_->sheet3D->cbAnimationChange(box->count() - 1);
     EXPECT_EQ(offered, (std::vector<std::string>{kSpin, kWave}));
     EXPECT_EQ(object().animationTable.Count(), 0);
     EXPECT_EQ(box->currentIndex(), -1);
@@ -543,7 +660,7 @@ TEST_F(View3D, AnyCatalogueAnimationCanBeAddedAndPlays) {
 
     // An animation outside the animation folders joins the table under its file name and plays.
     answer = kWave;
-    w_->cbAnimationChange(box->count() - 1);
+    w_->sheet3D->cbAnimationChange(box->count() - 1);
     ASSERT_EQ(object().animationTable.Count(), 1);
     EXPECT_EQ(object().animationTable.Name(0), "wave");
     EXPECT_EQ(object().animationTable.Value("wave"), kWave);
@@ -587,8 +704,8 @@ TEST_F(View3D, SplitterMoveKeepsThePicturesAspect) {
     QList<int> sizes = w_->Splitter1->sizes();
     w_->Splitter1->setSizes({sizes[0] + 150, sizes[1] - 150});
     QTest::qWait(50);
-    w_->Splitter1Moved();
-    GlPanel* gl = w_->pnlOgl;
+    w_->sheet3D->Splitter1Moved();
+    GlPanel* gl = w_->sheet3D->pnlOgl;
     gl->makeCurrent();
     float p[16];
     glGetFloatv(GL_PROJECTION_MATRIX, p);

@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -25,11 +27,17 @@
 #include "script/script_obj.h"
 #include "app/catalogue_tree_model.h"
 #include "app/drag_export.h"
+#include "app/image_sheet.h"
 #include "app/image_view.h"
 #include "app/info_sheet.h"
 #include "app/main_window.h"
+#include "app/navigation.h"
+#include "app/script_sheet.h"
+#include "app/view3d_sheet.h"
 #include "app/sound_view.h"
+#include "app/tree_drag_drop.h"
 #include "app/tree_icons.h"
+#include "app/tree_popup.h"
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
 #include "archive/image_entries.h"
@@ -53,13 +61,19 @@ public:
     QStringList messages;
     std::vector<std::string> opened;
     ViewsWindow() {
-        openWithDesktop = [this](const std::string& f) {
+        treePopup->openWithDesktop = [this](const std::string& f) {
             opened.push_back(f);
             return true;
         };
     }
     void showError(const QString&, const QString& text) override { errors << text; }
     void showMessage(const QString& text) override { messages << text; }
+    QStringList questions;
+    bool answer = false;
+    bool askConfirmation(const QString& text) override {
+        questions << text;
+        return answer;
+    }
 };
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -205,10 +219,10 @@ TEST_F(WindowOnSampleGame, EachKindOfEntryShowsItsSheetsAndPage) {
         select(c.path);
         EXPECT_EQ(visibleSheets(), c.sheets);
         EXPECT_EQ(w_->nbView->currentWidget()->objectName(), QString::fromLatin1(c.page));
-        EXPECT_EQ(w_->img->picture().isNull(), !c.sheets.contains("tbBitmap"));
+        EXPECT_EQ(w_->imageSheet->img->picture().isNull(), !c.sheets.contains("tbBitmap"));
         EXPECT_TRUE(w_->infoSheet->text().startsWith(QStringLiteral("Path: ") + QString::fromStdString(c.path)))
             << w_->infoSheet->text().toStdString();
-        EXPECT_TRUE(w_->pnlZapLevel->isHidden());
+        EXPECT_TRUE(w_->sheet3D->pnlZapLevel->isHidden());
     }
     // The zero-filled model is no FTL: one error naming it, and nothing else went wrong.
     ASSERT_EQ(w_->errors.size(), 1) << w_->errors.join('\n').toStdString();
@@ -217,10 +231,59 @@ TEST_F(WindowOnSampleGame, EachKindOfEntryShowsItsSheetsAndPage) {
 
     // What the views hold: the decoded picture, the script's text, the script's icon.
     select(kTextures + "stone.jpg");
-    EXPECT_EQ(w_->img->picture(), LoadJpegEntry(cat(), node(kTextures + "stone.jpg")));
+    EXPECT_EQ(w_->imageSheet->img->picture(), LoadJpegEntry(cat(), node(kTextures + "stone.jpg")));
     select(kDoorScript);
     EXPECT_EQ(w_->scriptObj().lineText(w_->scriptObj().displayRowToModel(1)), "  SET_MATERIAL WOOD");
-    EXPECT_EQ(w_->img->picture().convertToFormat(QImage::Format_RGB888), halfBlack());
+    EXPECT_EQ(w_->imageSheet->img->picture().convertToFormat(QImage::Format_RGB888), halfBlack());
+}
+
+TEST_F(WindowOnSampleGame, InfoTellsAStoredEntryFromAnImplodedOne) {
+    // The first archive entry of each kind in the sample game.
+    TreeNode* stored = nullptr;
+    TreeNode* imploded = nullptr;
+    std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> find = [&](const auto& nodes) {
+        for (const auto& n : nodes) {
+            if (n->isEntry() && !n->data->archive.empty() && looseFileFor(cat(), n.get()).empty()) {
+                TreeNode*& slot = (n->data->flags & 1) ? imploded : stored;
+                if (!slot)
+                    slot = n.get();
+            }
+            find(n->children);
+        }
+    };
+    find(cat().roots());
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(imploded, nullptr);
+
+    w_->selectNode(stored);
+    const QString storedSize = QStringLiteral("%L1 bytes").arg(stored->data->storedSize);
+    EXPECT_TRUE(w_->infoSheet->text().contains(QStringLiteral("Uncompressed size: stored uncompressed, ") + storedSize))
+        << w_->infoSheet->text().toStdString();
+    EXPECT_FALSE(w_->infoSheet->text().contains(QStringLiteral(" 0 bytes"))) << w_->infoSheet->text().toStdString();
+
+    w_->selectNode(imploded);
+    EXPECT_TRUE(w_->infoSheet->text().contains(
+        QStringLiteral("Uncompressed size: %L1 bytes\n").arg(imploded->data->uncompressedSize)))
+        << w_->infoSheet->text().toStdString();
+}
+
+TEST_F(WindowOnSampleGame, LongNamesWidenTheTreeWithAHorizontalScrollBar) {
+    showWindow();
+    // The tree panel made narrow; a long name deep in the tree is opened.
+    w_->Splitter1->setSizes({120, w_->width() - 120});
+    select(kLongScript);
+    QCoreApplication::processEvents();
+    QTreeView* tree = w_->tvDir;
+    const QModelIndex index = indexOf(kLongScript);
+    const QRect row = tree->visualRect(index);
+    const int textWidth = tree->fontMetrics().horizontalAdvance(index.data().toString());
+    EXPECT_GE(row.width(), textWidth) << "the name is shown whole";
+    EXPECT_GT(row.right(), tree->viewport()->width());
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(tree->horizontalScrollBar()->isVisible());
+    // Scrolled to its end, the row's right edge is in view.
+    tree->horizontalScrollBar()->setValue(tree->horizontalScrollBar()->maximum());
+    EXPECT_LE(tree->visualRect(index).right(), tree->viewport()->width());
 }
 
 TEST_F(WindowOnSampleGame, APageStillShownIsKept) {
@@ -239,7 +302,7 @@ TEST_F(WindowOnSampleGame, UnreadableEntriesAreReportedAndLeaveTheViewsEmpty) {
     select(kTextures + "broken.bmp");
     ASSERT_EQ(w_->errors.size(), 1);
     EXPECT_TRUE(w_->errors[0].startsWith(QString::fromStdString(kTextures + "broken.bmp: "))) << w_->errors[0].toStdString();
-    EXPECT_TRUE(w_->img->picture().isNull());
+    EXPECT_TRUE(w_->imageSheet->img->picture().isNull());
     EXPECT_EQ(visibleSheets(), QStringList{"tbDef"});
 
     // An archive that went away under the viewer: the sound sheet shows with a closed player.
@@ -248,7 +311,7 @@ TEST_F(WindowOnSampleGame, UnreadableEntriesAreReportedAndLeaveTheViewsEmpty) {
     ASSERT_EQ(w_->errors.size(), 2);
     EXPECT_TRUE(w_->errors[1].startsWith(QStringLiteral("SFX\\goblin_hit.wav: "))) << w_->errors[1].toStdString();
     EXPECT_EQ(visibleSheets(), (QStringList{"tbDef", "tbWav"}));
-    EXPECT_FALSE(w_->mpWav->player().isOpen());
+    EXPECT_FALSE(w_->soundView->mpWav->player().isOpen());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(TSoundView::tempFilePath())));
 }
 
@@ -256,15 +319,15 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     showWindow();
     select(kLongScript);
     ASSERT_EQ(w_->nbView->currentWidget(), w_->tbScript);
-    w_->setMemoPosition(120, 130);
-    ASSERT_EQ(w_->memoTopIndex(), 120);
-    ASSERT_EQ(w_->memoItemIndex(), 130);
+    w_->scriptSheet->setMemoPosition(120, 130);
+    ASSERT_EQ(w_->scriptSheet->memoTopIndex(), 120);
+    ASSERT_EQ(w_->scriptSheet->memoItemIndex(), 130);
     EXPECT_TRUE(w_->pnlNavigate->isHidden());
 
     // Teleport to the other goblin: the step is remembered, and the history survives the jump.
-    w_->popoTVPopup();
+    w_->treePopup->popoTVPopup();
     QAction* target = nullptr;
-    for (QAction* group : w_->mnuTeleport->actions())
+    for (QAction* group : w_->treePopup->mnuTeleport->actions())
         if (group->menu())
             for (QAction* item : group->menu()->actions())
                 if (item->text() == QStringLiteral("goblin_0001"))
@@ -273,8 +336,8 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     target->trigger();
     const std::string other = kNpc + "goblin_base\\goblin_0001\\goblin_base.asl";
     EXPECT_EQ(w_->selectedNode(), node(other));
-    EXPECT_TRUE(w_->recording());
-    ASSERT_EQ(w_->history().back().size(), 1u);
+    EXPECT_TRUE(w_->navigation->recording());
+    ASSERT_EQ(w_->navigation->history().back().size(), 1u);
     EXPECT_TRUE(w_->pnlNavigate->isVisible());
     EXPECT_TRUE(w_->navigatePanel->imgPred_On->isVisible());
     EXPECT_FALSE(w_->navigatePanel->imgPred_Off->isVisible());
@@ -286,10 +349,10 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     QTest::mouseClick(w_->navigatePanel->imgPred_On, Qt::LeftButton);
     EXPECT_EQ(w_->selectedNode(), node(kLongScript));
     EXPECT_EQ(w_->nbView->currentWidget(), w_->tbScript);
-    EXPECT_EQ(w_->memoTopIndex(), 120);
-    EXPECT_EQ(w_->memoItemIndex(), 130);
-    EXPECT_TRUE(w_->history().back().empty());
-    EXPECT_EQ(w_->history().forward().size(), 1u);
+    EXPECT_EQ(w_->scriptSheet->memoTopIndex(), 120);
+    EXPECT_EQ(w_->scriptSheet->memoItemIndex(), 130);
+    EXPECT_TRUE(w_->navigation->history().back().empty());
+    EXPECT_EQ(w_->navigation->history().forward().size(), 1u);
     EXPECT_TRUE(w_->navigatePanel->imgPred_Off->isVisible());
     EXPECT_TRUE(w_->navigatePanel->imgNext_On->isVisible());
 
@@ -297,26 +360,26 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     QTest::mouseClick(w_->navigatePanel->imgNext_On, Qt::LeftButton);
     EXPECT_EQ(w_->selectedNode(), node(other));
     EXPECT_EQ(w_->nbView->currentWidget(), w_->tbDef);
-    EXPECT_EQ(w_->history().back().size(), 1u);
-    EXPECT_TRUE(w_->history().forward().empty());
+    EXPECT_EQ(w_->navigation->history().back().size(), 1u);
+    EXPECT_TRUE(w_->navigation->history().forward().empty());
     EXPECT_TRUE(w_->navigatePanel->imgNext_Off->isVisible());
 
     // Back again restores the line once more.
-    w_->imgPred_OnClick();
+    w_->navigation->imgPred_OnClick();
     EXPECT_EQ(w_->selectedNode(), node(kLongScript));
-    EXPECT_EQ(w_->memoTopIndex(), 120);
-    EXPECT_EQ(w_->memoItemIndex(), 130);
+    EXPECT_EQ(w_->scriptSheet->memoTopIndex(), 120);
+    EXPECT_EQ(w_->scriptSheet->memoItemIndex(), 130);
 
     // A click in the tree starts a new history.
     const QPoint p = rowCentre(kTextures + "door.bmp");
     QTest::mouseClick(w_->tvDir->viewport(), Qt::LeftButton, {}, p);
     EXPECT_EQ(w_->selectedNode(), node(kTextures + "door.bmp"));
-    EXPECT_TRUE(w_->history().back().empty());
-    EXPECT_TRUE(w_->history().forward().empty());
+    EXPECT_TRUE(w_->navigation->history().back().empty());
+    EXPECT_TRUE(w_->navigation->history().forward().empty());
     EXPECT_TRUE(w_->pnlNavigate->isHidden());
     // Empty lists: the buttons do nothing.
-    w_->imgPred_OnClick();
-    w_->imgNext_OnClick();
+    w_->navigation->imgPred_OnClick();
+    w_->navigation->imgNext_OnClick();
     EXPECT_EQ(w_->selectedNode(), node(kTextures + "door.bmp"));
 }
 
@@ -324,9 +387,9 @@ TEST_F(WindowOnSampleGame, TeleportToAScriptNoLongerThereDoesNothing) {
     select(kTextures + "door.bmp");
     QAction item(QStringLiteral("ghost"));
     item.setData(QByteArray("GRAPH\\obj3d\\interactive\\NPC\\ghost\\ghost_0001\\ghost.asl"));
-    w_->TeleportTo(&item);
+    w_->treePopup->TeleportTo(&item);
     EXPECT_EQ(w_->selectedNode(), node(kTextures + "door.bmp"));
-    EXPECT_TRUE(w_->history().back().empty());
+    EXPECT_TRUE(w_->navigation->history().back().empty());
 }
 
 TEST_F(WindowOnSampleGame, DoubleClickLeavesALooseCopyAndOpensIt) {
@@ -353,7 +416,7 @@ TEST_F(WindowOnSampleGame, DoubleClickLeavesALooseCopyAndOpensIt) {
 
     // The loose copy is opened as it is, not written again.
     writeFile(QString::fromStdString(*loose), QByteArray("edited by the user"));
-    w_->tvDirDblClick();
+    w_->treePopup->tvDirDblClick();
     ASSERT_EQ(w_->opened.size(), 2u);
     QFile again(QString::fromStdString(*loose));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
@@ -361,7 +424,7 @@ TEST_F(WindowOnSampleGame, DoubleClickLeavesALooseCopyAndOpensIt) {
 
     // A folder opens nothing.
     select("GRAPH");
-    w_->tvDirDblClick();
+    w_->treePopup->tvDirDblClick();
     EXPECT_EQ(w_->opened.size(), 2u);
 }
 
@@ -394,10 +457,10 @@ TEST_F(WindowOnSampleGame, DeleteUserFileIsOfferedForLooseFilesOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         select(c.path);
-        w_->popoTVPopup();
-        EXPECT_EQ(w_->mnuDeleteUserFile->isVisible(), c.offered);
-        EXPECT_TRUE(w_->mnuExtractAll->isVisible());
-        EXPECT_TRUE(w_->mnuTeleport->isEnabled());
+        w_->treePopup->popoTVPopup();
+        EXPECT_EQ(w_->treePopup->mnuDeleteUserFile->isVisible(), c.offered);
+        EXPECT_TRUE(w_->treePopup->mnuExtractAll->isVisible());
+        EXPECT_TRUE(w_->treePopup->mnuTeleport->isEnabled());
     }
 
     // Deleting sends the loose file to a trash and shows the archive's bytes again.
@@ -407,7 +470,7 @@ TEST_F(WindowOnSampleGame, DeleteUserFileIsOfferedForLooseFilesOnly) {
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     select(overridden);
     ASSERT_TRUE(scriptText().contains(QStringLiteral("user's edit")));
-    w_->mnuDeleteUserFileClick();
+    w_->treePopup->mnuDeleteUserFileClick();
     qputenv("XDG_DATA_HOME", previous);
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
     EXPECT_FALSE(resolveExisting(cat().gameDir(), overridden).has_value());
@@ -420,29 +483,30 @@ TEST_F(WindowOnSampleGame, DeleteUserFileIsOfferedForLooseFilesOnly) {
     const std::string note = kTextures + "user_note.txt";
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     select(note);
-    w_->mnuDeleteUserFileClick();
+    w_->treePopup->mnuDeleteUserFileClick();
     qputenv("XDG_DATA_HOME", previous);
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
     EXPECT_EQ(QDir(data.filePath("Trash/files")).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(visibleSheets(), QStringList{"tbDef"});
     EXPECT_TRUE(w_->infoSheet->text().contains(QStringLiteral("no longer on disk"))) << w_->infoSheet->text().toStdString();
     EXPECT_EQ(iconOf(note), treeIcon(kIconUserFile).pixmap(16).toImage());
-    w_->popoTVPopup();
-    EXPECT_FALSE(w_->mnuDeleteUserFile->isVisible());
+    w_->treePopup->popoTVPopup();
+    EXPECT_FALSE(w_->treePopup->mnuDeleteUserFile->isVisible());
 }
 
 TEST_F(WindowOnSampleGame, ExtractAllWritesEveryEntryAndReportsFailuresOnce) {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     int asked = 0;
-    w_->chooseExtractFolder = [&] {
+    w_->treePopup->chooseExtractFolder = [&] {
         ++asked;
         return out.path();
     };
     // An archive gone since the load: its entries fail, the others are written.
     ASSERT_TRUE(QFile::remove(game_.filePath("sound.pak")));
-    w_->mnuExtractAllClick();
+    w_->treePopup->mnuExtractAllClick();
     EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(w_->questions.isEmpty()) << "a folder other than the game's is written without asking";
     ASSERT_EQ(w_->errors.size(), 1) << "one message for all failures";
     const QStringList lines = w_->errors[0].split('\n');
     std::size_t lost = 0; // the entries of the removed archive
@@ -466,55 +530,87 @@ TEST_F(WindowOnSampleGame, ExtractAllWritesEveryEntryAndReportsFailuresOnce) {
     EXPECT_EQ(f.readAll(), bytes(ReadEntryData(cat(), node(kTextures + "stone.jpg"))));
 
     // Cancelling the folder dialog writes nothing and says nothing.
-    w_->chooseExtractFolder = [] { return QString(); };
+    w_->treePopup->chooseExtractFolder = [] { return QString(); };
     w_->errors.clear();
-    w_->mnuExtractAllClick();
+    w_->treePopup->mnuExtractAllClick();
     EXPECT_TRUE(w_->errors.isEmpty());
+}
+
+TEST_F(WindowOnSampleGame, ExtractAllIntoTheGameFolderAsksFirst) {
+    // The game folder, spelt as the user might pick it.
+    w_->treePopup->chooseExtractFolder = [&] { return game_.path() + QStringLiteral("/."); };
+    std::size_t entries = 0;
+    std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> count = [&](const auto& nodes) {
+        for (const auto& n : nodes) {
+            entries += n->isEntry() ? 1 : 0;
+            count(n->children);
+        }
+    };
+    count(cat().roots());
+    TreeNode* stone = node(kTextures + "stone.jpg");
+    ASSERT_NE(stone, nullptr);
+    ASSERT_TRUE(looseFileFor(cat(), stone).empty());
+
+    // No: nothing is written.
+    w_->answer = false;
+    w_->treePopup->mnuExtractAllClick();
+    ASSERT_EQ(w_->questions.size(), 1);
+    EXPECT_EQ(w_->questions[0], QStringLiteral("%L1 files will be written into the game folder and will override the "
+                                               "archives' entries. Continue?").arg(entries));
+    EXPECT_TRUE(looseFileFor(cat(), stone).empty());
+    EXPECT_TRUE(w_->errors.isEmpty());
+
+    // Yes: every entry is written there, and overrides its archive from now on.
+    w_->answer = true;
+    w_->treePopup->mnuExtractAllClick();
+    EXPECT_EQ(w_->questions.size(), 2);
+    EXPECT_FALSE(looseFileFor(cat(), stone).empty());
+    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
 }
 
 TEST_F(WindowOnSampleGame, NegativeInvertsTheShownPictureAndEveryLaterOne) {
     select(kTextures + "wall24.bmp");
-    const QImage original = w_->img->picture();
+    const QImage original = w_->imageSheet->img->picture();
     ASSERT_FALSE(original.isNull());
-    w_->mnuNegatif->trigger();
-    EXPECT_TRUE(w_->mnuNegatif->isChecked());
+    w_->imageSheet->mnuNegatif->trigger();
+    EXPECT_TRUE(w_->imageSheet->mnuNegatif->isChecked());
     QImage expected = original;
     expected.invertPixels();
-    EXPECT_EQ(w_->img->picture(), expected);
+    EXPECT_EQ(w_->imageSheet->img->picture(), expected);
 
     select(kTextures + "stone.jpg");
     QImage stone = LoadJpegEntry(cat(), node(kTextures + "stone.jpg"));
     stone.invertPixels();
-    EXPECT_EQ(w_->img->picture(), stone) << "later pictures are shown inverted too";
+    EXPECT_EQ(w_->imageSheet->img->picture(), stone) << "later pictures are shown inverted too";
 
-    w_->mnuNegatif->trigger();
-    EXPECT_FALSE(w_->mnuNegatif->isChecked());
-    EXPECT_EQ(w_->img->picture(), LoadJpegEntry(cat(), node(kTextures + "stone.jpg")));
+    w_->imageSheet->mnuNegatif->trigger();
+    EXPECT_FALSE(w_->imageSheet->mnuNegatif->isChecked());
+    EXPECT_EQ(w_->imageSheet->img->picture(), LoadJpegEntry(cat(), node(kTextures + "stone.jpg")));
     select(kTextures + "wall24.bmp");
-    EXPECT_EQ(w_->img->picture(), original);
+    EXPECT_EQ(w_->imageSheet->img->picture(), original);
 }
 
 TEST_F(WindowOnSampleGame, TransparentLetsTheBackgroundShowThroughBlack) {
     showWindow();
     select(kTextures + "halfblack.bmp");
-    EXPECT_FALSE(w_->mnuTransparent->isChecked());
-    const QPoint origin = w_->img->pictureOrigin();
+    EXPECT_FALSE(w_->imageSheet->mnuTransparent->isChecked());
+    const QPoint origin = w_->imageSheet->img->pictureOrigin();
     const QPoint black = origin + QPoint(3, 5);
     const QPoint white = origin + QPoint(15, 5);
-    const QColor background = w_->img->palette().color(QPalette::Window);
+    const QColor background = w_->imageSheet->img->palette().color(QPalette::Window);
     ASSERT_NE(background, QColor(Qt::black));
 
-    QImage shot = w_->img->grab().toImage();
+    QImage shot = w_->imageSheet->img->grab().toImage();
     EXPECT_EQ(shot.pixelColor(black), QColor(Qt::black));
-    w_->mnuTransparent->trigger();
-    EXPECT_TRUE(w_->mnuTransparent->isChecked());
-    EXPECT_TRUE(w_->img->transparent());
-    shot = w_->img->grab().toImage();
+    w_->imageSheet->mnuTransparent->trigger();
+    EXPECT_TRUE(w_->imageSheet->mnuTransparent->isChecked());
+    EXPECT_TRUE(w_->imageSheet->img->transparent());
+    shot = w_->imageSheet->img->grab().toImage();
     EXPECT_EQ(shot.pixelColor(black), background);
     EXPECT_EQ(shot.pixelColor(white), QColor(Qt::white));
-    w_->mnuTransparent->trigger();
-    EXPECT_FALSE(w_->img->transparent());
-    EXPECT_EQ(w_->img->grab().toImage().pixelColor(black), QColor(Qt::black));
+    w_->imageSheet->mnuTransparent->trigger();
+    EXPECT_FALSE(w_->imageSheet->img->transparent());
+    EXPECT_EQ(w_->imageSheet->img->grab().toImage().pixelColor(black), QColor(Qt::black));
 }
 
 QStringList soundTempFiles() {
@@ -525,18 +621,18 @@ TEST_F(WindowOnSampleGame, TwoSoundsLeaveOneTemporaryFileHoldingTheSecond) {
     select("SFX\\door_open.wav");
     ASSERT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
     EXPECT_EQ(soundTempFiles(), QStringList{"DodAri.Wav"});
-    EXPECT_TRUE(w_->mpWav->player().isOpen());
+    EXPECT_TRUE(w_->soundView->mpWav->player().isOpen());
     select("SFX\\goblin_hit.wav");
     EXPECT_EQ(soundTempFiles(), QStringList{"DodAri.Wav"});
     QFile f(QString::fromStdString(TSoundView::tempFilePath()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes(ReadEntryData(cat(), node("SFX\\goblin_hit.wav"))));
-    EXPECT_EQ(w_->mpWav->player().fileName(), TSoundView::tempFilePath());
+    EXPECT_EQ(w_->soundView->mpWav->player().fileName(), TSoundView::tempFilePath());
     // Another selection releases the sound and its file.
     select(kTextures + "door.bmp");
     EXPECT_TRUE(soundTempFiles().isEmpty());
-    EXPECT_FALSE(w_->mpWav->player().isOpen());
-    EXPECT_TRUE(w_->mpWav->player().fileName().empty());
+    EXPECT_FALSE(w_->soundView->mpWav->player().isOpen());
+    EXPECT_TRUE(w_->soundView->mpWav->player().fileName().empty());
     // So does closing the window.
     select("SFX\\door_open.wav");
     w_->FormClose();
@@ -546,20 +642,20 @@ TEST_F(WindowOnSampleGame, TwoSoundsLeaveOneTemporaryFileHoldingTheSecond) {
 TEST_F(WindowOnSampleGame, StopThenPlayStartsFromTheBeginning) {
     showWindow();
     select("SFX\\long_tone.wav");
-    MediaPlayer& player = w_->mpWav->player();
+    MediaPlayer& player = w_->soundView->mpWav->player();
     ASSERT_TRUE(player.isOpen());
     EXPECT_FALSE(player.isPlaying()) << "playing is left to the Play button";
-    QTest::mouseClick(w_->mpWav->btnPlay, Qt::LeftButton);
+    QTest::mouseClick(w_->soundView->mpWav->btnPlay, Qt::LeftButton);
     EXPECT_TRUE(player.isPlaying());
     QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 300, 5000);
-    QTest::mouseClick(w_->mpWav->btnPause, Qt::LeftButton);
+    QTest::mouseClick(w_->soundView->mpWav->btnPause, Qt::LeftButton);
     EXPECT_FALSE(player.isPlaying());
     const std::int64_t paused = player.position();
     EXPECT_GE(paused, 300);
-    QTest::mouseClick(w_->mpWav->btnStop, Qt::LeftButton);
+    QTest::mouseClick(w_->soundView->mpWav->btnStop, Qt::LeftButton);
     EXPECT_FALSE(player.isPlaying());
     EXPECT_EQ(player.position(), 0);
-    QTest::mouseClick(w_->mpWav->btnPlay, Qt::LeftButton);
+    QTest::mouseClick(w_->soundView->mpWav->btnPlay, Qt::LeftButton);
     EXPECT_TRUE(player.isPlaying());
     EXPECT_LT(player.position(), paused);
 }
@@ -571,10 +667,10 @@ TEST_F(WindowOnSampleGame, SoundControlsAreCentredUnderThePicture) {
     const QLabel* son = w_->soundView->imgSon;
     EXPECT_EQ(son->x(), (400 - son->width()) / 2);
     EXPECT_EQ(son->y(), (300 - son->height()) / 2);
-    EXPECT_EQ(w_->mpWav->x(), (400 - 85) / 2);
-    EXPECT_EQ(w_->mpWav->y(), son->y() + son->height() + 6);
+    EXPECT_EQ(w_->soundView->mpWav->x(), (400 - 85) / 2);
+    EXPECT_EQ(w_->soundView->mpWav->y(), son->y() + son->height() + 6);
     w_->soundView->resize(60, 300);
-    EXPECT_EQ(w_->mpWav->x(), (60 - 85) / 2) << "a narrow sheet puts the player partly off the left";
+    EXPECT_EQ(w_->soundView->mpWav->x(), (60 - 85) / 2) << "a narrow sheet puts the player partly off the left";
 }
 
 // Sends a move with the given buttons held to the tree's viewport.
@@ -592,9 +688,9 @@ TEST_F(WindowOnSampleGame, DragStartsBeyondNinePixelsAndLeavesNoFile) {
     bool flagDuringDrag = false;
     bool receiverAsks = false;
     QByteArray received;
-    w_->runDrag = [&](EntryMimeData* data) {
+    w_->treeDragDrop->runDrag = [&](EntryMimeData* data) {
         ++drags;
-        flagDuringDrag = w_->dragging();
+        flagDuringDrag = w_->treeDragDrop->dragging();
         Qt::DropAction answer = Qt::IgnoreAction;
         if (receiverAsks) {
             const QList<QUrl> urls = data->urls();
@@ -628,7 +724,7 @@ TEST_F(WindowOnSampleGame, DragStartsBeyondNinePixelsAndLeavesNoFile) {
     }
     QTest::mouseRelease(w_->tvDir->viewport(), Qt::LeftButton, {}, p + QPoint(10, 0));
     EXPECT_TRUE(flagDuringDrag);
-    EXPECT_FALSE(w_->dragging());
+    EXPECT_FALSE(w_->treeDragDrop->dragging());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(temp))) << "a cancelled drag leaves no file";
 
     // Upwards by 10 also starts one; this time the target takes the file, and no copy remains.
@@ -675,7 +771,7 @@ TEST_F(WindowOnSampleGame, FilesDroppedOnTheTreeAreRecognisedButNotImported) {
         const QPoint at = c.at();
         SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
         w_->messages.clear();
-        EXPECT_EQ(w_->importDropEffect(at), c.accepted ? Qt::CopyAction : Qt::IgnoreAction);
+        EXPECT_EQ(w_->treeDragDrop->importDropEffect(at), c.accepted ? Qt::CopyAction : Qt::IgnoreAction);
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w_->tvDir->viewport(), &enter);
         EXPECT_TRUE(enter.isAccepted()) << "files are welcome anywhere over the tree";

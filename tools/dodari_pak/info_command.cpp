@@ -15,15 +15,18 @@
 #include "level/level_files.h"
 #include "level/orv_level.h"
 #include "level/texture_names.h"
+#include "info_model.h"
+#include "platform/game_dir.h"
 #include "platform/cp1252.h"
 #include "script/script_obj.h"
 
 namespace dodari::pak {
 
 const char* const kInfoUsage =
-    "  info [--json] [--vertex-limit N] GAMEDIR ENTRY\n"
+    "  info [--json] [--vertex-limit N] [GAMEDIR] ENTRY\n"
     "                                       what the viewer knows of one catalogue entry: a level's\n"
-    "                                       contents for its DLF, LLF or FTS, else where it is stored\n";
+    "                                       contents for its DLF, LLF or FTS, a model's or an animation's\n"
+    "                                       facts for FTL and TEA, else where it is stored\n";
 
 namespace {
 
@@ -306,9 +309,12 @@ int cmdInfo(const std::vector<std::string>& args)
             positional.push_back(args[i]);
         }
     }
-    if (positional.size() != 2)
-        return usage("give the game folder and one entry path");
-    const std::string& gameDir = positional[0];
+    if (positional.empty() || positional.size() > 2)
+        return usage("give the game folder (or set DODARI_GAME_DIR) and one entry path");
+    const std::string gameDir =
+        positional.size() == 2 ? positional[0] : discoverGameDir([] { return std::string(); });
+    if (gameDir.empty())
+        return usage("no game folder given, and none found (set DODARI_GAME_DIR)");
     std::error_code ec;
     if (!std::filesystem::is_directory(gameDir, ec))
         return fail(gameDir + ": not a folder");
@@ -316,10 +322,19 @@ int cmdInfo(const std::vector<std::string>& args)
     Catalogue catalogue;
     for (const ArchiveFailure& f : catalogue.LoadCatalogue(gameDir, {}, nullptr))
         std::fprintf(stderr, "dodari-pak: warning: %s\n", f.message.c_str());
-    const std::string entry = catalogueArgument(positional[1]);
+    const std::string entry = catalogueArgument(positional.back());
     const TreeNode* node = catalogue.FindTreeNode(entry);
     if (!node)
-        return fail(gameDir + ": no entry " + positional[1]);
+        return fail(gameDir + ": no entry " + positional.back());
+    // Models and animations: the export library's facts.
+    if (node->isEntry() && isModelInfoEntry(node->text)) {
+        try {
+            const std::vector<std::uint8_t> bytes = ReadEntryData(catalogue, node);
+            return printModelInfo(bytes, Catalogue::GetNodePath(node), options.json);
+        } catch (const std::exception& e) {
+            return fail(shown(e.what()));
+        }
+    }
 
     EntryReport report;
     try {

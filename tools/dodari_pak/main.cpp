@@ -2,6 +2,7 @@
 // line.
 // Every command is a thin layer over the archive store, so the viewer and this tool share one
 // behaviour.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -21,8 +22,13 @@
 #include "platform/game_dir.h"
 #include "platform/path_resolver.h"
 #include "platform/version.h"
+#include "catalogue_line.h"
+#include "find_command.h"
 #include "info_command.h"
+
+#include "export_command.h"
 #include "stderr_progress.h"
+#include "terminal_text.h"
 
 namespace fs = std::filesystem;
 using namespace dodari;
@@ -33,34 +39,50 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-const char* const kUsage =
-    "usage: dodari-pak COMMAND ...\n"
+// What each command takes; `dodari-pak --help` lists them all, `dodari-pak COMMAND --help` one.
+const char* const kListHelp =
     "  list ARCHIVE...                      every record: path, stored size, uncompressed size, flags, offset\n"
+    "                                       ([past end] = a record whose bytes run past the end of the archive)\n";
+const char* const kCatalogueHelp =
     "  catalogue [GAMEDIR]                  the merged catalogue as the viewer builds it, one entry a line\n"
-    "                                       ([user] = loose file only, [loose] = entry overridden by a loose file)\n"
-    "  cat ARCHIVE ENTRY                    the entry's bytes to standard output\n"
+    "                                       ([user] = loose file only, [loose] = entry overridden by a loose file)\n";
+const char* const kCatHelp = "  cat ARCHIVE ENTRY                    the entry's bytes to standard output\n";
+const char* const kExtractHelp =
     "  extract ARCHIVE... [--to DIR] [--images-as-png]\n"
+    "                                       every entry into DIR (default: here); pictures as PNG on request\n";
+const char* const kCreateHelp =
     "  create OUT.pak DIR [--best] [--raw] [--dict 1024|2048|4096]\n"
+    "                                       a new archive of DIR's files, imploded (smallest with --best) or raw\n";
+const char* const kAddHelp =
     "  add ARCHIVE ENTRY-PATH FILE          store FILE (imploded) as ENTRY-PATH, replacing an entry of that\n"
-    "                                       path; the previous archive is kept as the .~pak backup\n"
+    "                                       path; the previous archive is kept as the .~pak backup\n";
+const char* const kExportHelp =
+    "  export [GAMEDIR] ENTRY [--animation TEA ...] [--bake-lighting] --to FILE.glb\n"
+    "                                       an FTL model, a script's dressed object or a level as glTF 2.0\n";
+const char* const kGeneralHelp =
+    "  --help, COMMAND --help               this list, or one command's\n"
     "  --version\n";
 
+// Every message may quote a name from an archive: it is printed with its control characters
+// escaped.
 void fail(const std::string& message)
 {
-    std::fprintf(stderr, "dodari-pak: %s\n", message.c_str());
+    std::fprintf(stderr, "dodari-pak: %s\n", printable(message).c_str());
 }
+
+void printUsage(std::FILE* out);
 
 int usage(const std::string& message)
 {
     fail(message);
-    std::fputs(kUsage, stderr);
-    std::fputs(pak::kInfoUsage, stderr);
+    printUsage(stderr);
     return kExitUsage;
 }
 
+// A catalogue name (Windows-1252) as printed.
 std::string shown(const std::string& cp1252)
 {
-    return utf8FromCp1252(cp1252);
+    return printable(utf8FromCp1252(cp1252));
 }
 
 // Catalogue paths typed on the command line: UTF-8, either separator.
@@ -89,7 +111,7 @@ int cmdList(const std::vector<std::string>& args)
         try {
             const PakTable table = readPakTable(archive);
             if (args.size() > 1)
-                std::printf("# %s\n", archive.c_str());
+                std::printf("# %s\n", printable(archive).c_str());
             std::string dir;
             for (const auto& rec : table.records) {
                 if (rec.isDirectory) {
@@ -98,9 +120,20 @@ int cmdList(const std::vector<std::string>& args)
                         dir += '\\';
                     continue;
                 }
-                std::printf("%s\t%d\t%d\t%d\t%d%s\n", shown(dir + rec.name).c_str(), rec.storedSize,
+                // A record whose bytes are not all in the file is damaged: marked, and named on
+                // standard error, and the command fails as catalogue does for a damaged archive.
+                const bool pastEnd = rec.offset < 0 || rec.storedSize < 0 ||
+                                     static_cast<std::uint64_t>(rec.offset) + static_cast<std::uint64_t>(rec.storedSize) >
+                                         table.stamp.size;
+                std::printf("%s\t%d\t%d\t%d\t%d%s%s\n", shown(dir + rec.name).c_str(), rec.storedSize,
                             rec.uncompressedSize, rec.flags, rec.offset,
-                            isIgnoredEntryName(rec.name) ? "\t[ignored]" : "");
+                            isIgnoredEntryName(rec.name) ? "\t[ignored]" : "", pastEnd ? "\t[past end]" : "");
+                if (pastEnd) {
+                    fail(archive + ": damaged record " + utf8FromCp1252(dir + rec.name) + ": its " +
+                         std::to_string(rec.storedSize) + " bytes at offset " + std::to_string(rec.offset) +
+                         " run past the end of the archive (size " + std::to_string(table.stamp.size) + ")");
+                    status = kExitFailed;
+                }
             }
         } catch (const std::exception& e) {
             fail(e.what());
@@ -110,19 +143,21 @@ int cmdList(const std::vector<std::string>& args)
     return status;
 }
 
-void printEntries(const Catalogue& catalogue, const std::vector<std::unique_ptr<TreeNode>>& nodes)
+// In tree order, with an explicit stack: a catalogue may nest folders deeper than the call stack.
+void printEntries(const Catalogue& catalogue, const std::vector<std::unique_ptr<TreeNode>>& roots)
 {
-    for (const auto& node : nodes) {
-        if (node->isEntry()) {
-            const std::string path = Catalogue::GetNodePath(node.get());
-            const char* mark = "";
-            if (node->data->archive.empty())
-                mark = "\t[user]";
-            else if (!looseFileFor(catalogue, node.get()).empty())
-                mark = "\t[loose]";
-            std::printf("%s%s\n", shown(path).c_str(), mark);
+    std::vector<std::pair<const std::vector<std::unique_ptr<TreeNode>>*, std::size_t>> stack{{&roots, 0}};
+    while (!stack.empty()) {
+        auto& [level, next] = stack.back();
+        if (next == level->size()) {
+            stack.pop_back();
+            continue;
         }
-        printEntries(catalogue, node->children);
+        const TreeNode* node = (*level)[next++].get();
+        if (node->isEntry())
+            printCatalogueEntry(catalogue, node);
+        if (!node->children.empty())
+            stack.push_back({&node->children, 0});
     }
 }
 
@@ -195,9 +230,13 @@ int cmdExtract(const std::vector<std::string>& args)
         roots.push_back(root.get());
     const ExtractReport report = extractAll(catalogue, roots, target, options, &progress);
     for (const auto& failure : report.failures)
-        std::fprintf(stderr, "Bug with this file : %s (%s)\n", failure.target.c_str(), shown(failure.reason).c_str());
-    std::fprintf(stderr, "%zu entries extracted to %s, %zu failed\n", report.extracted, target.c_str(),
+        std::fprintf(stderr, "Bug with this file : %s (%s)\n", printable(failure.target).c_str(),
+                     shown(failure.reason).c_str());
+    std::fprintf(stderr, "%zu entries extracted to %s, %zu failed", report.extracted, printable(target).c_str(),
                  report.failures.size());
+    if (report.overridden > 0)
+        std::fprintf(stderr, ", %zu left out (the same path in an earlier archive)", report.overridden);
+    std::fputc('\n', stderr);
     if (!report.failures.empty())
         status = kExitFailed;
     return status;
@@ -262,7 +301,7 @@ int cmdCreate(const std::vector<std::string>& args)
     }
     StderrProgress progress;
     writePakArchive(out, entries, options, &progress);
-    std::fprintf(stderr, "%zu entries written to %s\n", entries.size(), out.c_str());
+    std::fprintf(stderr, "%zu entries written to %s\n", entries.size(), printable(out).c_str());
     return kExitOk;
 }
 
@@ -280,9 +319,43 @@ int cmdAdd(const std::vector<std::string>& args)
     progress.setCaption(entryPath);
     const PakWriteResult result = WriteEntryToPak(content, archive, entryPath, &progress);
     std::fprintf(stderr, "%s %s in %s (%d bytes stored at offset %d)%s\n",
-                 result.replaced ? "replaced" : "added", shown(entryPath).c_str(), archive.c_str(), result.storedSize,
-                 result.offset, result.created ? ", new archive" : (", previous version in " + result.backup).c_str());
+                 result.replaced ? "replaced" : "added", shown(entryPath).c_str(), printable(archive).c_str(),
+                 result.storedSize, result.offset,
+                 printable(result.created ? ", new archive" : ", previous version in " + result.backup).c_str());
     return kExitOk;
+}
+
+// The subcommands; a new one is a function and a line here.
+struct Command {
+    const char* name;
+    int (*run)(const std::vector<std::string>& args);
+    const char* help;
+};
+
+const Command kCommands[] = {
+    {"list", cmdList, kListHelp},
+    {"catalogue", cmdCatalogue, kCatalogueHelp},
+    {"cat", cmdCat, kCatHelp},
+    {"find", pak::cmdFind, pak::kFindUsage},
+    {"info", pak::cmdInfo, pak::kInfoUsage},
+    {"extract", cmdExtract, kExtractHelp},
+    {"create", cmdCreate, kCreateHelp},
+    {"add", cmdAdd, kAddHelp},
+    {"export", runExportCommand, kExportHelp},
+};
+
+void printUsage(std::FILE* out)
+{
+    std::fputs("usage: dodari-pak COMMAND ...\n", out);
+    for (const Command& c : kCommands)
+        std::fputs(c.help, out);
+    std::fputs(kGeneralHelp, out);
+}
+
+bool asksForHelp(const std::vector<std::string>& args)
+{
+    return std::find_if(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
+           args.end();
 }
 
 } // namespace
@@ -294,27 +367,21 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     try {
-        if (command == "list")
-            return cmdList(args);
-        if (command == "catalogue")
-            return cmdCatalogue(args);
-        if (command == "cat")
-            return cmdCat(args);
-        if (command == "extract")
-            return cmdExtract(args);
-        if (command == "create")
-            return cmdCreate(args);
-        if (command == "add")
-            return cmdAdd(args);
-        if (command == "info")
-            return pak::cmdInfo(args);
+        for (const Command& c : kCommands) {
+            if (command != c.name)
+                continue;
+            if (asksForHelp(args)) {
+                std::printf("usage: dodari-pak\n%s", c.help);
+                return kExitOk;
+            }
+            return c.run(args);
+        }
         if (command == "--version") {
             std::printf("dodari-pak %s\n", programVersion().c_str());
             return kExitOk;
         }
         if (command == "--help" || command == "-h") {
-            std::fputs(kUsage, stdout);
-            std::fputs(pak::kInfoUsage, stdout);
+            printUsage(stdout);
             return kExitOk;
         }
         return usage("unknown command " + command);

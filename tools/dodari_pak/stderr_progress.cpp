@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/cp1252.h"
+#include "terminal_text.h"
 
 namespace dodari {
 
@@ -27,9 +28,9 @@ void StderrProgress::maybePrint(bool force)
         return;
     last_ = now;
     if (maximum_ > 0)
-        std::fprintf(stderr, "%s (%d/%d)\n", utf8FromCp1252(caption_).c_str(), position_, maximum_);
+        std::fprintf(stderr, "%s (%d/%d)\n", printable(utf8FromCp1252(caption_)).c_str(), position_, maximum_);
     else
-        std::fprintf(stderr, "%s\n", utf8FromCp1252(caption_).c_str());
+        std::fprintf(stderr, "%s\n", printable(utf8FromCp1252(caption_)).c_str());
 }
 
 } // namespace dodari

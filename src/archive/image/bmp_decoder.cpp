@@ -349,6 +349,10 @@ QImage decodeUncompressed(const Bytes& in, const Header& h, const QList<QRgb>& p
 QImage decodeRunLength(const Bytes& in, const Header& h, const QList<QRgb>& palette)
 {
     const bool four = h.compression == kRle4;
+    // Two bytes draw at most 255 pixels; a file that leaves most of a large picture undrawn
+    // (through deltas or an early end of bitmap) is refused before the picture is allocated.
+    const std::uint64_t dataBytes = in.size() > h.dataOffset ? in.size() - h.dataOffset : 0;
+    checkImageFillable(four ? "RLE4 BMP" : "RLE8 BMP", h.width, h.height, dataBytes, (dataBytes / 2 + 1) * 255);
     QImage image = makeImage(h, QImage::Format_Indexed8);
     image.setColorTable(palette);
     image.fill(0);

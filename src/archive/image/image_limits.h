@@ -16,4 +16,15 @@ inline constexpr std::int64_t kMaxImagePixels = kMaxImageSide * kMaxImageSide;
 // kMaxImagePixels.
 void checkImageSize(std::string_view format, std::int64_t width, std::int64_t height);
 
+// A header claims the size; only the data can fill it. A decoder allocates no more pixels than
+// its data bytes can possibly draw (fillablePixels), so that a few hostile bytes cannot make it
+// allocate and clear a gigabyte. Up to kUnfilledAllowance pixels more are accepted: a small
+// picture cut short still shows what it has.
+inline constexpr std::int64_t kUnfilledAllowance = 1 << 20; // 4 MiB at 32 bits per pixel
+
+// Throws std::runtime_error naming the format, the size and the data when width x height exceeds
+// fillablePixels + kUnfilledAllowance.
+void checkImageFillable(std::string_view format, std::int64_t width, std::int64_t height, std::uint64_t dataBytes,
+                        std::uint64_t fillablePixels);
+
 } // namespace dodari

@@ -8,7 +8,9 @@
 namespace dodari {
 
 // Limits: the header is 18 bytes; width and height are 16-bit fields, so the largest claim is
-// 65535 x 65535. Sizes above kMaxImagePixels (image_limits.h, 16384 x 16384) are refused. The
+// 65535 x 65535. Sizes above kMaxImagePixels (image_limits.h, 16384 x 16384) are refused, and so
+// are sizes far beyond what the pixel data can fill (checkImageFillable; a type or depth whose
+// pixels take no data fills nothing, so only a small transparent image is made for it). The
 // decoder never reads beyond the given bytes: whatever the header claims, data that end early stop
 // the decoding and the rest of the image stays zero.
 namespace {
@@ -146,6 +148,16 @@ void DecodeTga(std::span<const std::uint8_t> bytes, QImage& bitmap)
         return;
     }
     checkImageSize("TGA", width, height);
+    {
+        const std::size_t dataStart = kHeaderSize + idLength;
+        const std::uint64_t dataBytes = dataStart < bytes.size() ? bytes.size() - dataStart : 0;
+        std::uint64_t fillable = 0;
+        if (imageType == kTypeTrueColour && (depth == 16 || depth == 24 || depth == 32))
+            fillable = dataBytes / static_cast<std::uint64_t>(depth / 8);
+        else if (imageType == kTypeTrueColourRle) // a run packet: one header byte and one value, 128 pixels
+            fillable = (dataBytes / (depth == 24 ? 4u : 5u) + 1) * 128;
+        checkImageFillable("TGA", width, height, dataBytes, fillable);
+    }
 
     QImage image(width, height, QImage::Format_ARGB32);
     if (image.isNull()) {

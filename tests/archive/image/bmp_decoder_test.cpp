@@ -302,6 +302,24 @@ TEST(BmpDecoder, RunLengthEscapes)
     }
 }
 
+// Run-length data can leave a picture undrawn (an early end of bitmap, deltas); a header claiming
+// far more pixels than the data could draw is refused before the picture is allocated.
+TEST(BmpDecoder, RunLengthSizeBeyondWhatTheDataCanDrawIsRefused)
+{
+    for (const int bits : {8, 4}) {
+        SCOPED_TRACE(bits);
+        try {
+            decodeBmp(runLengthFile(bits, 16384, 16384, {0, 1}));
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("can fill at most"), std::string::npos) << e.what();
+        }
+        // Small pictures ended early stay readable.
+        const QImage small = decodeBmp(runLengthFile(bits, 512, 512, {0, 1}));
+        EXPECT_EQ(small.size(), QSize(512, 512));
+    }
+}
+
 std::uint32_t readU32(const Bytes& b, std::size_t at)
 {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;

@@ -268,6 +268,47 @@ TEST(TgaDecoder, AbsurdSizeIsRefusedWithoutTouchingTheBitmap)
     }
 }
 
+// A header alone can claim a gigabyte; the decoder allocates only what the data present can fill
+// (plus a small allowance for pictures cut short), and refuses the rest before touching the bitmap.
+TEST(TgaDecoder, SizeBeyondWhatTheDataCanFillIsRefused)
+{
+    struct Case {
+        std::uint8_t type, depth;
+        int width, height;
+        std::size_t dataBytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {2, 32, 16384, 16384, 0, false},      // the 18-byte file claiming 1 GiB
+        {10, 32, 16384, 16384, 0, false},
+        {3, 32, 16384, 16384, 100, false},    // a type whose pixels take no data
+        {2, 20, 8192, 8192, 100, false},      // a depth whose pixels take no data
+        {10, 24, 16384, 16384, 4 * 4096, false},
+        {10, 24, 8192, 190, 4 * 4096, true},  // 4096 run packets fill 8192 x 64, plus the allowance
+        {2, 24, 1024, 1024, 0, true},         // within the allowance: a short file shows what it has
+        {2, 16, 4096, 4096, 2 * 4096 * 4096, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.depth) + " " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height) + " with " + std::to_string(c.dataBytes));
+        QImage bitmap(2, 2, QImage::Format_RGB32);
+        bitmap.fill(qRgb(1, 1, 1));
+        const QImage before = bitmap;
+        Bytes data(c.dataBytes, 0);
+        for (std::size_t i = 0; c.type == 10 && i + 3 < data.size(); i += 4)
+            data[i] = 0xFF; // run packets of 128 pixels
+        try {
+            DecodeTga(tgaFile(0, c.type, c.width, c.height, c.depth, data), bitmap);
+            EXPECT_TRUE(c.accepted);
+            EXPECT_EQ(bitmap.size(), QSize(c.width, c.height));
+        } catch (const std::runtime_error& e) {
+            EXPECT_FALSE(c.accepted) << e.what();
+            EXPECT_NE(std::string(e.what()).find("can fill at most"), std::string::npos) << e.what();
+            EXPECT_EQ(bitmap, before);
+        }
+    }
+}
+
 TEST(TgaDecoder, ZeroSizeGivesAnEmptyBitmap)
 {
     QImage bitmap(2, 2, QImage::Format_RGB32);

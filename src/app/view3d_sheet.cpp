@@ -22,8 +22,10 @@
 #include "app/camera_mouse.h"
 #include "app/gl_panel.h"
 #include "app/main_window.h"
+#include "app/view3d_sheet.h"
 #include "app/textures_popup.h"
 #include "app/view3d_controls.h"
+#include "app/view3d_input_filter.h"
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
 #include "platform/cp1252.h"
@@ -41,7 +43,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("DodAri Viewer");
 const QString kAddAnimation = QString::fromUtf8("Add animation\u2026");
-constexpr int kWheelNotch = 120; // angle delta of one wheel notch, in eighths of a degree
 
 QString gameText(const std::string& s) {
     return QString::fromStdString(isValidUtf8(s) ? s : utf8FromCp1252(s));
@@ -57,26 +58,6 @@ std::uint32_t packedColour(const QColor& c) {
 std::string namingEntry(const std::string& path, const std::string& problem) {
     return problem.rfind(path, 0) == 0 ? problem : path + ": " + problem;
 }
-
-bool isWithin(const QObject* object, const QObject* ancestor) {
-    for (; object; object = object->parent())
-        if (object == ancestor)
-            return true;
-    return false;
-}
-
-// Switches the recording of navigation steps off for a scope, however the scope ends.
-class RecordingPaused {
-public:
-    explicit RecordingPaused(bool& flag) : flag_(flag), previous_(flag) { flag_ = false; }
-    ~RecordingPaused() { flag_ = previous_; }
-    RecordingPaused(const RecordingPaused&) = delete;
-    RecordingPaused& operator=(const RecordingPaused&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
 
 } // namespace
 
@@ -100,97 +81,32 @@ struct T3DSheetState {
     }
 };
 
-// Sees the mouse over the 3D panel and the tree, and every wheel turn over the window: the wheel
-// belongs to the camera while the 3D focus is set, wherever the pointer is.
-class T3DInputFilter : public QObject {
-public:
-    T3DInputFilter(TfntDodAri* window, T3DSheetState* state) : QObject(window), w_(window), s_(state) {}
 
-    int wheelRemainder = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            return mouse(watched, static_cast<QMouseEvent*>(event));
-        case QEvent::Enter:
-            if (isWithin(watched, w_->tvDir))
-                leaveFocus();
-            return false;
-        case QEvent::Wheel:
-            return wheel(watched, static_cast<QWheelEvent*>(event));
-        default:
-            return false;
-        }
-    }
-
-private:
-    bool mouse(QObject* watched, QMouseEvent* e) {
-        if (watched == w_->pnlOgl) {
-            const QPoint p = e->position().toPoint();
-            if (e->type() == QEvent::MouseMove) {
-                TMouseShift shift;
-                shift.ctrl = e->modifiers().testFlag(Qt::ControlModifier);
-                shift.left = e->buttons().testFlag(Qt::LeftButton);
-                shift.right = e->buttons().testFlag(Qt::RightButton);
-                shift.middle = e->buttons().testFlag(Qt::MiddleButton);
-                w_->pnlOglMouseMove(shift, p.x(), p.y());
-            } else {
-                w_->pnlOglMouseDown(p.x(), p.y());
-            }
-        } else if (isWithin(watched, w_->tvDir)) {
-            leaveFocus();
-        }
-        return false;
-    }
-
-    bool wheel(QObject* watched, QWheelEvent* e) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != w_ || !w_->focus3D())
-            return false;
-        wheelRemainder += e->angleDelta().y();
-        while (wheelRemainder >= kWheelNotch) {
-            wheelRemainder -= kWheelNotch;
-            w_->FormMouseWheel(true);
-        }
-        while (wheelRemainder <= -kWheelNotch) {
-            wheelRemainder += kWheelNotch;
-            w_->FormMouseWheel(false);
-        }
-        e->accept();
-        return true;
-    }
-
-    void leaveFocus() { s_->focus = false; }
-
-    TfntDodAri* w_;
-    T3DSheetState* s_;
-};
-
-void TfntDodAri::T3DSheetStateDeleter::operator()(T3DSheetState* state) const {
-    delete state;
-}
 
 // ---- building the page ---------------------------------------------------------------------------
 
-void TfntDodAri::build3DSheet() {
-    sheet3D_.reset(new T3DSheetState);
-    T3DSheetState& s = *sheet3D_;
+T3DSheet::T3DSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), tb3D(page), w_(frame) {
+    auto* layout = new QVBoxLayout(tb3D);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    zap = new TObjectToolBar;
+    pnlZap = zap;
+    layout->addWidget(pnlZap);
+    pnlZapLevel = new QWidget;
+    pnlZapLevel->setObjectName(QStringLiteral("pnlZapLevel"));
+    new QHBoxLayout(pnlZapLevel);
+    pnlZapLevel->hide();
+    layout->addWidget(pnlZapLevel);
+    pnlOgl = new GlPanel;
+    layout->addWidget(pnlOgl, 1);
+
+    s_ = std::make_unique<T3DSheetState>();
+    T3DSheetState& s = *s_;
     s.camera.SetView({0.0f, 0.0f, -2.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
-    s.textures.SetCatalogue(catalogue_.get());
+    s.textures.SetCatalogue(&w_.catalogue());
     SetRenderCamera(&s.camera);
 
-    // The bar takes the place of the plain panel the page was laid out with.
-    zap = new TObjectToolBar;
-    if (QLayout* layout = tb3D->layout()) {
-        delete layout->replaceWidget(pnlZap, zap);
-        delete pnlZap;
-    }
-    pnlZap = zap;
-
-    popoMaps = new TTexturesPopup(this);
+    popoMaps = new TTexturesPopup(&w_);
     connect(popoMaps, &QMenu::aboutToShow, this, [this] { popoMapsPopup(); });
     popoMaps->onChosen = [this](const std::string& path) {
         // The menu is still closing; the selection changes once it has.
@@ -212,65 +128,83 @@ void TfntDodAri::build3DSheet() {
     connect(zap->btAnimGo, &QToolButton::clicked, this, [this] { btAnimGoClick(); });
     connect(zap->btnPause, &QToolButton::clicked, this, [this] { btnPauseClick(); });
     connect(zap->btnNextFrame, &QToolButton::clicked, this, [this] { btnNextFrameClick(); });
-    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { Splitter1Moved(); });
 
     pnlOgl->setMouseTracking(true); // moves without a button only remember the position
     pnlOgl->setFocusPolicy(Qt::ClickFocus);
     pnlOgl->onContextCreated = [this] {
         SetButtonFaceColour(packedColour(pnlOgl->palette().color(QPalette::Button)));
-        SetRenderCamera(&sheet3D_->camera);
+        SetRenderCamera(&s_->camera);
     };
     pnlOgl->drawScene = [this](int animationTime) { drawObjectScene(animationTime); };
+    // Frames follow one another only while the shown object's animation runs.
+    pnlOgl->keepDrawing = [this] {
+        const T3DObject& o = shownObject();
+        return active() && o.loaded && o.animating && (!o.paused || o.stepRequested);
+    };
 
-    s.input = new T3DInputFilter(this, &s);
+    s.input = new T3DInputFilter(&w_, w_.tvDir, this);
     pnlOgl->installEventFilter(s.input);
-    tvDir->installEventFilter(s.input);
-    tvDir->viewport()->installEventFilter(s.input);
+    w_.tvDir->installEventFilter(s.input);
+    w_.tvDir->viewport()->installEventFilter(s.input);
     qApp->installEventFilter(s.input);
 
     chooseAnimationEntry = [this](const std::vector<std::string>& paths) -> std::string {
         if (paths.empty()) {
-            showMessage(QStringLiteral("The catalogue holds no animation."));
+            w_.showMessage(QStringLiteral("The catalogue holds no animation."));
             return {};
         }
-        TAnimationPicker picker(paths, this);
+        TAnimationPicker picker(paths, &w_);
         return picker.exec() == QDialog::Accepted ? picker.chosenPath() : std::string();
     };
-    fillAnimationBox();
+}
+
+T3DSheet::~T3DSheet() = default;
+
+bool T3DSheet::active() const {
+    return w_.nbView->currentWidget() == tb3D;
 }
 
 // ---- what the page shows ------------------------------------------------------------------------
 
-TCamera& TfntDodAri::camera() const {
-    return sheet3D_->camera;
+TCamera& T3DSheet::camera() const {
+    return s_->camera;
 }
 
-TTexProvider& TfntDodAri::texProvider() const {
-    return sheet3D_->textures;
+TTexProvider& T3DSheet::texProvider() const {
+    return s_->textures;
 }
 
-T3DObject& TfntDodAri::shownObject() const {
-    return script_->object;
+T3DObject& T3DSheet::shownObject() const {
+    return w_.scriptObj().object;
 }
 
-bool TfntDodAri::focus3D() const {
-    return sheet3D_->focus;
+bool T3DSheet::focus3D() const {
+    return s_->focus;
 }
 
-void TfntDodAri::release3DObject() {
+void T3DSheet::leaveFocus3D() {
+    s_->focus = false;
+}
+
+void T3DSheet::request3DFrame() {
+    pnlOgl->requestFrame();
+}
+
+void T3DSheet::release3DObject() {
     shownObject().Clear(true);
+    request3DFrame();
     // Texture names belong to the panel's context; without one there is nothing to delete.
     if (pnlOgl->context()) {
         pnlOgl->makeCurrent();
-        sheet3D_->textures.ReleaseAll();
+        s_->textures.ReleaseAll();
         pnlOgl->doneCurrent();
     } else {
-        sheet3D_->textures.ReleaseAll();
+        s_->textures.ReleaseAll();
     }
-    sheet3D_->reportedTextureProblems = 0;
+    s_->reportedTextureProblems = 0;
 }
 
-void TfntDodAri::reportObjectProblems(const std::string& path, const std::vector<std::string>& problems) {
+void T3DSheet::reportObjectProblems(const std::string& path, const std::vector<std::string>& problems) {
     if (problems.empty())
         return;
     std::string text;
@@ -279,30 +213,31 @@ void TfntDodAri::reportObjectProblems(const std::string& path, const std::vector
             text += '\n';
         text += namingEntry(path, p);
     }
-    showError(kTitle, gameText(text));
+    w_.showError(kTitle, gameText(text));
 }
 
-void TfntDodAri::aimCameraAtObject() {
+void T3DSheet::aimCameraAtObject() {
     const TVector3 c = shownObject().centre;
-    sheet3D_->camera.SetView({c.x, c.y, c.z - 2.0f}, c, {0.0f, -1.0f, 0.0f});
+    s_->camera.SetView({c.x, c.y, c.z - 2.0f}, c, {0.0f, -1.0f, 0.0f});
+    request3DFrame();
 }
 
-bool TfntDodAri::show3DObject(TreeNode* node) {
+bool T3DSheet::show3DObject(TreeNode* node) {
     T3DObject& o = shownObject();
     // A model on its own: no script text, no script name, no animations until the user adds some.
-    script_->clearScript();
-    script_->rebuildDisplayMap();
-    script_->scriptName.clear();
-    script_->scriptPath.clear();
-    script_->scriptNode = nullptr;
+    w_.scriptObj().clearScript();
+    w_.scriptObj().rebuildDisplayMap();
+    w_.scriptObj().scriptName.clear();
+    w_.scriptObj().scriptPath.clear();
+    w_.scriptObj().scriptNode = nullptr;
     o.ClearAnimations();
 
     const std::string path = Catalogue::GetNodePath(node);
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = ReadEntryData(*catalogue_, node);
+        bytes = ReadEntryData(w_.catalogue(), node);
     } catch (const std::exception& e) {
-        reportEntryError(node, e);
+        w_.reportEntryError(node, e);
         return false;
     }
     o.LoadFromStream(bytes, path);
@@ -323,13 +258,13 @@ bool TfntDodAri::show3DObject(TreeNode* node) {
     return true;
 }
 
-bool TfntDodAri::loadScriptObject() {
+bool T3DSheet::loadScriptObject() {
     T3DObject& o = shownObject();
     bool found = false;
     try {
-        found = script_->loadMesh();
+        found = w_.scriptObj().loadMesh();
     } catch (const std::exception& e) {
-        showError(kTitle, gameText(namingEntry(script_->scriptPath, e.what())));
+        w_.showError(kTitle, gameText(namingEntry(w_.scriptObj().scriptPath, e.what())));
         return false;
     }
     if (!found || !o.loaded)
@@ -342,11 +277,11 @@ bool TfntDodAri::loadScriptObject() {
     return !o.mesh.vertices.empty();
 }
 
-void TfntDodAri::drawObjectScene(int animationTime) {
+void T3DSheet::drawObjectScene(int animationTime) {
     T3DObject& o = shownObject();
-    if (nbView->currentWidget() != tb3D || !o.loaded)
+    if (!active() || !o.loaded)
         return;
-    T3DSheetState& s = *sheet3D_;
+    T3DSheetState& s = *s_;
     // Qt binds textures of its own in the panel's context between frames (its frame buffer's), so
     // the remembered binding cannot be trusted from one frame to the next.
     ForgetBoundTexture();
@@ -359,7 +294,7 @@ void TfntDodAri::drawObjectScene(int animationTime) {
     if (s.textures.Problems().size() > s.reportedTextureProblems && !s.textureReportQueued) {
         s.textureReportQueued = true;
         QTimer::singleShot(0, this, [this] {
-            T3DSheetState& st = *sheet3D_;
+            T3DSheetState& st = *s_;
             st.textureReportQueued = false;
             const auto& problems = st.textures.Problems();
             if (problems.size() <= st.reportedTextureProblems)
@@ -368,83 +303,89 @@ void TfntDodAri::drawObjectScene(int animationTime) {
             for (std::size_t i = st.reportedTextureProblems; i < problems.size(); ++i)
                 text += (text.empty() ? "" : "\n") + problems[i];
             st.reportedTextureProblems = problems.size();
-            showError(kTitle, gameText(text));
+            w_.showError(kTitle, gameText(text));
         });
     }
 }
 
 // ---- mouse and wheel --------------------------------------------------------------------------
 
-void TfntDodAri::pnlOglMouseDown(int x, int y) {
-    sheet3D_->lastX = x;
-    sheet3D_->lastY = y;
-    sheet3D_->focus = true;
+void T3DSheet::pnlOglMouseDown(int x, int y) {
+    s_->lastX = x;
+    s_->lastY = y;
+    s_->focus = true;
 }
 
-void TfntDodAri::pnlOglMouseMove(const TMouseShift& shift, int x, int y) {
-    if (cameraMouseRule(shift) == CameraMouseRule::Ignore || nbView->currentWidget() != tb3D)
+void T3DSheet::pnlOglMouseMove(const TMouseShift& shift, int x, int y) {
+    if (cameraMouseRule(shift) == CameraMouseRule::Ignore || !active())
         return;
-    T3DSheetState& s = *sheet3D_;
+    T3DSheetState& s = *s_;
     s.focus = true;
     pnlOgl->setFocus(Qt::MouseFocusReason);
     if (cameraMouseMove(s.camera, shift, s.lastX, s.lastY, x, y)) {
         s.lastX = x;
         s.lastY = y;
+        if (shift.left || shift.middle || shift.right)
+            request3DFrame();
     }
 }
 
-bool TfntDodAri::FormMouseWheel(bool up) {
-    if (!sheet3D_->focus)
+bool T3DSheet::FormMouseWheel(bool up) {
+    if (!s_->focus)
         return false;
-    cameraWheelNotch(sheet3D_->camera, up);
+    cameraWheelNotch(s_->camera, up);
+    request3DFrame();
     return true;
 }
 
 // ---- tool bar -----------------------------------------------------------------------------------
 
-void TfntDodAri::btn3D_PointClick() {
+void T3DSheet::btn3D_PointClick() {
     shownObject().renderMode = RenderPoints;
+    request3DFrame();
 }
 
-void TfntDodAri::btn3D_WireframeClick() {
+void T3DSheet::btn3D_WireframeClick() {
     shownObject().renderMode = RenderWireframe;
+    request3DFrame();
 }
 
-void TfntDodAri::btn3D_TexturedClick() {
+void T3DSheet::btn3D_TexturedClick() {
     shownObject().renderMode = RenderFaces;
+    request3DFrame();
 }
 
-void TfntDodAri::btn3D_TextureVertClick() {
+void T3DSheet::btn3D_TextureVertClick() {
     shownObject().renderMode = RenderFacesAndLines;
+    request3DFrame();
 }
 
-void TfntDodAri::btnMapsClick() {
+void T3DSheet::btnMapsClick() {
     QToolButton* b = zap->btnMaps;
     popoMaps->popup(b->mapToGlobal(QPoint(0, b->height() + 1)));
 }
 
-void TfntDodAri::popoMapsPopup() {
-    popoMaps->fill(textureMenuEntries(*catalogue_, shownObject()));
+void T3DSheet::popoMapsPopup() {
+    popoMaps->fill(textureMenuEntries(w_.catalogue(), shownObject()));
 }
 
-void TfntDodAri::mnuPopoMapsClick(const std::string& path) {
-    TreeNode* node = catalogue_->FindNodeByPath(path);
+void T3DSheet::mnuPopoMapsClick(const std::string& path) {
+    TreeNode* node = w_.catalogue().FindNodeByPath(path);
     if (!node)
         return;
-    pushBack();
-    RecordingPaused off(recording_);
-    selectNode(node);
+    w_.followToNode(node);
 }
 
-void TfntDodAri::btn3D_RecenterClick() {
+void T3DSheet::btn3D_RecenterClick() {
     // The axes follow the new view direction, so that the mouse keeps turning about the camera.
-    TCamera& c = sheet3D_->camera;
+    TCamera& c = s_->camera;
     c.SetView(c.eye, shownObject().centre, c.up);
+    request3DFrame();
 }
 
 // ---- animation ----------------------------------------------------------------------------------
 
-void TfntDodAri::fillAnimationBox() {
+void T3DSheet::fillAnimationBox() {
     const T3DObject& o = shownObject();
     QComboBox* box = zap->cbAnimation;
     const QSignalBlocker quiet(box);
@@ -459,12 +400,12 @@ void TfntDodAri::fillAnimationBox() {
     box->setCurrentIndex(current);
 }
 
-void TfntDodAri::cbAnimationChange(int index) {
+void T3DSheet::cbAnimationChange(int index) {
     T3DObject& o = shownObject();
     const int count = o.animationTable.Count();
     std::string file;
     if (index == count) {
-        const std::string chosen = chooseAnimationEntry ? chooseAnimationEntry(teaEntryPaths(*catalogue_)) : std::string();
+        const std::string chosen = chooseAnimationEntry ? chooseAnimationEntry(teaEntryPaths(w_.catalogue())) : std::string();
         if (chosen.empty()) {
             fillAnimationBox(); // the box shows the animation that plays, not "Add animation…"
             return;
@@ -484,86 +425,92 @@ void TfntDodAri::cbAnimationChange(int index) {
     std::vector<std::string> problems;
     std::string shownPath = file;
     try {
-        if (!o.LoadAnimation(file, *catalogue_, &problems)) {
+        if (!o.LoadAnimation(file, w_.catalogue(), &problems)) {
             // Animations added from anywhere in the catalogue are stored by their full path.
-            TreeNode* node = catalogue_->FindTreeNode(file);
+            TreeNode* node = w_.catalogue().FindTreeNode(file);
             if (node && node->isEntry())
-                o.LoadAnimationFromBytes(ReadEntryData(*catalogue_, node), file, Catalogue::GetNodePath(node), &problems);
+                o.LoadAnimationFromBytes(ReadEntryData(w_.catalogue(), node), file, Catalogue::GetNodePath(node), &problems);
         }
     } catch (const std::exception& e) {
-        showError(kTitle, gameText(namingEntry(file, e.what())));
+        w_.showError(kTitle, gameText(namingEntry(file, e.what())));
     }
     reportObjectProblems(shownPath, problems);
     pnlOgl->setAnimationStartTick(GetTickCount());
     o.lastFrameShown = -1;
     o.SetAnimating(zap->btAnimGo->isChecked());
+    request3DFrame();
 }
 
-void TfntDodAri::btAnimGoClick() {
+void T3DSheet::btAnimGoClick() {
     T3DObject& o = shownObject();
     pnlOgl->setAnimationStartTick(GetTickCount());
     o.lastFrameShown = -1;
     o.SetAnimating(zap->btAnimGo->isChecked());
+    request3DFrame();
 }
 
-void TfntDodAri::btnPauseClick() {
+void T3DSheet::btnPauseClick() {
     shownObject().paused = zap->btnPause->isChecked();
+    request3DFrame();
 }
 
-void TfntDodAri::btnNextFrameClick() {
+void T3DSheet::btnNextFrameClick() {
     T3DObject& o = shownObject();
-    if (o.paused)
+    if (o.paused) {
         o.stepRequested = true;
+        request3DFrame();
+    }
 }
 
 // ---- panel size, page changes, frame rate ------------------------------------------------------
 
-void TfntDodAri::Splitter1Moved() {
+void T3DSheet::Splitter1Moved() {
     if (!pnlOgl->context())
         return;
     pnlOgl->makeCurrent();
     pnlOgl->applyProjection();
     pnlOgl->doneCurrent();
+    request3DFrame();
 }
 
-void TfntDodAri::nbViewChange3D() {
+void T3DSheet::pageChanged(bool on) {
     // Filling the animation box and the frame-rate display are the debugger's page-switch duties.
-    const bool on = nbView->currentWidget() == tb3D;
-    sheet3D_->focus = on;
+    s_->focus = on;
     if (on)
         zap->showRenderMode(shownObject().renderMode);
 }
 
-void TfntDodAri::setFrameTimer(bool on) {
+void T3DSheet::setFrameTimer(bool on) {
     if (!on) {
         FPSTimer->stop();
         return;
     }
-    sheet3D_->framesSeen = pnlOgl->frameCount();
+    s_->framesSeen = pnlOgl->frameCount();
     FPSTimer->start();
 }
 
-void TfntDodAri::afterScriptRun() {
+void T3DSheet::afterScriptRun() {
     // A catalogue selection made while the run pumped messages may have replaced the script;
     // then the dispatch has already shown what there is.
     const T3DObject& o = shownObject();
-    if (script_->scriptPath.empty() || !o.loaded || o.mesh.vertices.empty())
+    if (w_.scriptObj().scriptPath.empty() || !o.loaded || o.mesh.vertices.empty())
         return;
-    if (!sheetVisible(tb3D)) {
+    if (!w_.sheetVisible(tb3D)) {
         // The object had no mesh when the script was selected: nothing was aimed at yet.
-        setSheetVisible(tb3D, true);
+        w_.setSheetVisible(tb3D, true);
         aimCameraAtObject();
-        update3DPageKeys();
+        w_.update3DPageKeys();
     }
     fillAnimationBox();
     zap->showRenderMode(o.renderMode);
+    request3DFrame(); // the run may have dressed the object
 }
 
-void TfntDodAri::FPSTimerTimer() {
+void T3DSheet::FPSTimerTimer() {
     const std::uint64_t now = pnlOgl->frameCount();
-    const std::uint64_t frames = now >= sheet3D_->framesSeen ? now - sheet3D_->framesSeen : now;
-    sheet3D_->framesSeen = now;
-    setWindowTitle(savedCaption() + QStringLiteral(" [") + QString::number(frames * 2) + QStringLiteral(" fps]"));
+    const std::uint64_t frames = now >= s_->framesSeen ? now - s_->framesSeen : now;
+    s_->framesSeen = now;
+    w_.setWindowTitle(w_.savedCaption() + QStringLiteral(" [") + QString::number(frames * 2) + QStringLiteral(" fps]"));
 }
 
 } // namespace dodari

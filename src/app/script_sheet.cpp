@@ -21,12 +21,14 @@
 
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
-#include "app/image_view.h"
+#include "app/image_sheet.h"
 #include "app/info_sheet.h"
 #include "app/main_window.h"
+#include "app/script_sheet.h"
 #include "app/memo_widget.h"
 #include "app/script_debug_view.h"
 #include "app/script_tool_panel.h"
+#include "app/view3d_sheet.h"
 #include "app/view_dispatch.h"
 #include "app/wait_splash.h"
 #include "archive/catalogue.h"
@@ -99,9 +101,9 @@ private:
 
 } // namespace
 
-void TfntDodAri::buildScriptSheet() {
+TScriptSheet::TScriptSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), tbScript(page), w_(frame) {
     script_ = std::make_unique<TScriptObj>();
-    script_->tree = catalogue_.get();
+    script_->tree = &w_.catalogue();
 
     auto* layout = new QVBoxLayout(tbScript);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,7 +133,7 @@ void TfntDodAri::buildScriptSheet() {
     t->setInactive(t->imgFind, ToolGlyph::Find);
     t->setInactive(t->imgNext, ToolGlyph::FindNext);
 
-    debugView_ = std::make_unique<TScriptDebugView>(*this);
+    debugView_ = std::make_unique<TScriptDebugView>(w_, *this);
     debugger_ = std::make_unique<ScriptDebugger>(*script_, *debugView_);
     connect(t->imgF9, &ImageButton::clicked, this, [this] { imgF9Click(); });
     connect(t->imgPause, &ImageButton::clicked, this, [this] { imgPauseClick(); });
@@ -141,7 +143,7 @@ void TfntDodAri::buildScriptSheet() {
     connect(t->imgF6, &ImageButton::clicked, this, [this] { debugger_->setCursorHere(); });
     connect(t->imgF2, &ImageButton::clicked, this, [this] { imgF2Click(); });
 
-    popScript = new QMenu(this);
+    popScript = new QMenu(&w_);
     popScript->setObjectName(QStringLiteral("popScript"));
     mnuF5 = popScript->addAction(QStringLiteral("Toggle BreakPoint (F5)"));
     mnuF5->setObjectName(QStringLiteral("mnuF5"));
@@ -161,35 +163,79 @@ void TfntDodAri::buildScriptSheet() {
     });
 
     // The window's keys on the 3D page, off until that page shows beside a script.
-    actRun3D = new QAction(this);
+    actRun3D = new QAction(&w_);
     actRun3D->setObjectName(QStringLiteral("actRun3D"));
     actRun3D->setShortcut(QKeySequence(Qt::Key_F9));
     actRun3D->setShortcutContext(Qt::WindowShortcut);
     actRun3D->setEnabled(false);
-    addAction(actRun3D);
+    w_.addAction(actRun3D);
     connect(actRun3D, &QAction::triggered, this, [this] { run3DPageKey(); });
-    actStep3D = new QAction(this);
+    actStep3D = new QAction(&w_);
     actStep3D->setObjectName(QStringLiteral("actStep3D"));
     actStep3D->setShortcut(QKeySequence(Qt::Key_F8));
     actStep3D->setShortcutContext(Qt::WindowShortcut);
     actStep3D->setEnabled(false);
-    addAction(actStep3D);
+    w_.addAction(actStep3D);
     connect(actStep3D, &QAction::triggered, this, [this] { step3DPageKey(); });
 
     clipboard_ = makeSystemClipboard();
 }
 
-bool TfntDodAri::showScript(TreeNode* node) {
+TScriptSheet::~TScriptSheet() = default;
+
+void TScriptSheet::clearRows() {
+    Memo->setRowCount(0);
+}
+
+int TScriptSheet::memoItemIndex() const {
+    return Memo->itemIndex();
+}
+
+int TScriptSheet::memoTopIndex() const {
+    return Memo->topIndex();
+}
+
+void TScriptSheet::setMemoPosition(int topIndex, int itemIndex) {
+    Memo->setItemIndex(itemIndex);
+    Memo->setTopIndex(topIndex);
+}
+
+void TScriptSheet::restorePosition(int topIndex, int itemIndex) {
+    setMemoPosition(topIndex, itemIndex);
+    refreshDebuggerButtons();
+    Memo->viewport()->update();
+}
+
+void TScriptSheet::resetSelectionState() {
+    Memo->resetSelectionState();
+}
+
+void TScriptSheet::pageChanged(QWidget* current) {
+    const DebuggerPage to = current == tbScript    ? DebuggerPage::Script
+                            : current == w_.tb3D ? DebuggerPage::ThreeD
+                                                 : DebuggerPage::Other;
+    const DebuggerPage from = shownPage_;
+    shownPage_ = to;
+    // Hint, caret blink, animation box and frame-rate display.
+    debugger_->pageChanged(from, to);
+    update3DPageKeys();
+}
+
+void TScriptSheet::afterScriptRun() {
+    w_.sheet3D->afterScriptRun();
+}
+
+bool TScriptSheet::showScript(TreeNode* node) {
     Memo->setRowCount(0);
     try {
         // The class script is read again each time: an edited one must show as it is now.
-        script_->loadScript(node, *catalogue_, nullptr, true, true);
+        script_->loadScript(node, w_.catalogue(), nullptr, true, true);
     } catch (const std::exception& e) {
         script_->clearScript();
         script_->rebuildDisplayMap();
         const QString path = gameText(Catalogue::GetNodePath(node));
         const QString problem = gameText(e.what());
-        showError(kTitle, problem.contains(path) ? problem : path + QStringLiteral(": ") + problem);
+        w_.showError(kTitle, problem.contains(path) ? problem : path + QStringLiteral(": ") + problem);
         return false;
     }
     debugger_->scriptLoaded();
@@ -201,14 +247,14 @@ bool TfntDodAri::showScript(TreeNode* node) {
     return true;
 }
 
-void TfntDodAri::updateHeritagePicture() {
+void TScriptSheet::updateHeritagePicture() {
     const char* twin = script_->displayMode == DisplayNoInherited    ? "imgHeritage3"
                        : script_->displayMode == DisplayInheritedShown ? "imgHeritage2"
                                                                        : "imgHeritage1";
     pnlScriptTools->showPicture(pnlScriptTools->imgHeritage, QString::fromLatin1(twin));
 }
 
-void TfntDodAri::imgHeritageClick() {
+void TScriptSheet::imgHeritageClick() {
     if (script_->displayMode == DisplayNoInherited)
         return;
     Memo->resetSelectionState();
@@ -216,71 +262,71 @@ void TfntDodAri::imgHeritageClick() {
     Memo->viewport()->update();
 }
 
-void TfntDodAri::MemoClick() {
+void TScriptSheet::MemoClick() {
     refreshDebuggerButtons();
 }
 
-void TfntDodAri::refreshDebuggerButtons() {
+void TScriptSheet::refreshDebuggerButtons() {
     debugger_->refreshToolbarState();
 }
 
 // ---- debugger --------------------------------------------------------------------------------
 
-void TfntDodAri::imgF9Click() {
+void TScriptSheet::imgF9Click() {
     if (debugger_->running())
         return;
     debugger_->runClicked();
     afterScriptRun();
 }
 
-void TfntDodAri::imgF4Click() {
+void TScriptSheet::imgF4Click() {
     if (debugger_->running())
         return;
     debugger_->runToCursorClicked();
     afterScriptRun();
 }
 
-void TfntDodAri::imgStepClick() {
+void TScriptSheet::imgStepClick() {
     if (debugger_->running())
         return;
     debugger_->stepClicked();
     afterScriptRun();
 }
 
-void TfntDodAri::imgPauseClick() {
+void TScriptSheet::imgPauseClick() {
     debugger_->stopClicked();
 }
 
-void TfntDodAri::imgF2Click() {
+void TScriptSheet::imgF2Click() {
     debugger_->resetClicked();
     afterScriptRun();
 }
 
-void TfntDodAri::run3DPageKey() {
-    if (nbView->currentWidget() != tb3D || !sheetVisible(tbScript) || debugger_->running())
+void TScriptSheet::run3DPageKey() {
+    if (w_.nbView->currentWidget() != w_.tb3D || !w_.sheetVisible(tbScript) || debugger_->running())
         return;
     debugger_->runWithoutPumping();
     afterScriptRun();
 }
 
-void TfntDodAri::step3DPageKey() {
-    if (nbView->currentWidget() != tb3D || !sheetVisible(tbScript))
+void TScriptSheet::step3DPageKey() {
+    if (w_.nbView->currentWidget() != w_.tb3D || !w_.sheetVisible(tbScript))
         return;
     imgStepClick();
 }
 
-void TfntDodAri::update3DPageKeys() {
-    const bool on = nbView->currentWidget() == tb3D && sheetVisible(tbScript);
+void TScriptSheet::update3DPageKeys() {
+    const bool on = w_.nbView->currentWidget() == w_.tb3D && w_.sheetVisible(tbScript);
     actRun3D->setEnabled(on);
     actStep3D->setEnabled(on);
 }
 
-void TfntDodAri::popScriptPopup(const QPoint& pos) {
+void TScriptSheet::popScriptPopup(const QPoint& pos) {
     popupRow_ = Memo->rowAt(pos);
     popScript->popup(Memo->viewport()->mapToGlobal(pos));
 }
 
-void TfntDodAri::mnuF5Click() {
+void TScriptSheet::mnuF5Click() {
     if (popupRow_ < 0)
         return;
     Memo->setItemIndex(popupRow_);
@@ -288,7 +334,7 @@ void TfntDodAri::mnuF5Click() {
     debugger_->toggleBreakpoint();
 }
 
-void TfntDodAri::mnuF4Click() {
+void TScriptSheet::mnuF4Click() {
     if (popupRow_ < 0 || debugger_->running())
         return;
     Memo->setItemIndex(popupRow_);
@@ -296,7 +342,7 @@ void TfntDodAri::mnuF4Click() {
     imgF4Click();
 }
 
-void TfntDodAri::mnuF6Click() {
+void TScriptSheet::mnuF6Click() {
     if (popupRow_ < 0)
         return;
     Memo->setItemIndex(popupRow_);
@@ -304,13 +350,13 @@ void TfntDodAri::mnuF6Click() {
     refreshDebuggerButtons();
 }
 
-void TfntDodAri::endScriptRun() {
+void TScriptSheet::endScriptRun() {
     script_->programCounter = -1;
     script_->eventQueue.clear();
 }
 
-void TfntDodAri::timerBlinkTimer() {
-    if (nbView->currentWidget() != tbScript)
+void TScriptSheet::timerBlinkTimer() {
+    if (w_.nbView->currentWidget() != tbScript)
         return;
     Memo->editor().caretPhase = !Memo->editor().caretPhase;
     Memo->redrawRow(-1);
@@ -318,7 +364,7 @@ void TfntDodAri::timerBlinkTimer() {
 
 // ---- clipboard ---------------------------------------------------------------------------------
 
-void TfntDodAri::afterScriptEdit() {
+void TScriptSheet::afterScriptEdit() {
     // The primitives set the row count; the map and the button follow it.
     script_->rebuildDisplayMap();
     updateHeritagePicture();
@@ -326,7 +372,7 @@ void TfntDodAri::afterScriptEdit() {
     Memo->viewport()->update();
 }
 
-void TfntDodAri::imgCutClick() {
+void TScriptSheet::imgCutClick() {
     pnlScriptTools->showPicture(pnlScriptTools->imgCut, QStringLiteral("imgCut2"));
     QCoreApplication::processEvents();
     cutSelection(*script_, Memo->editor().selection, *clipboard_);
@@ -335,7 +381,7 @@ void TfntDodAri::imgCutClick() {
                        [this] { pnlScriptTools->showPicture(pnlScriptTools->imgCut, QStringLiteral("imgCut1")); });
 }
 
-void TfntDodAri::imgCopyClick() {
+void TScriptSheet::imgCopyClick() {
     pnlScriptTools->showPicture(pnlScriptTools->imgCopy, QStringLiteral("imgCopy2"));
     QCoreApplication::processEvents();
     copySelection(*script_, Memo->editor().selection, *clipboard_);
@@ -345,7 +391,7 @@ void TfntDodAri::imgCopyClick() {
                        [this] { pnlScriptTools->showPicture(pnlScriptTools->imgCopy, QStringLiteral("imgCopy1")); });
 }
 
-void TfntDodAri::imgPasteClick() {
+void TScriptSheet::imgPasteClick() {
     pnlScriptTools->showPicture(pnlScriptTools->imgPaste, QStringLiteral("imgPaste2"));
     QCoreApplication::processEvents();
     pasteClipboard(*script_, Memo->editor().selection, *clipboard_);
@@ -375,7 +421,7 @@ QString askSaveFileName(QWidget* parent, const QString& title, const QString& fo
 
 } // namespace
 
-void TfntDodAri::imgSaveClick() {
+void TScriptSheet::imgSaveClick() {
     if (script_->scriptPath.empty())
         return;
     PressedPicture pressed(pnlScriptTools, pnlScriptTools->imgSave, "imgSave2", "imgSave1");
@@ -384,19 +430,19 @@ void TfntDodAri::imgSaveClick() {
     // The dialog opens where the script would lie as a user file, made if missing.
     QString folder;
     try {
-        const std::string native = resolveForWrite(catalogue_->gameDir(), folderOf(script_->scriptPath));
+        const std::string native = resolveForWrite(w_.catalogue().gameDir(), folderOf(script_->scriptPath));
         folder = nativeName(native);
         if (!QDir().mkpath(folder))
-            folder = nativeName(catalogue_->gameDir());
+            folder = nativeName(w_.catalogue().gameDir());
     } catch (const std::exception&) {
-        folder = nativeName(catalogue_->gameDir()); // a path the resolver refuses is not offered
+        folder = nativeName(w_.catalogue().gameDir()); // a path the resolver refuses is not offered
     }
     const QString proposed = gameText(fileOf(script_->scriptPath));
     QString file;
     if (chooseScriptFile) {
         file = chooseScriptFile(folder, proposed);
     } else {
-        file = askSaveFileName(this, QStringLiteral("Save to file"), folder, QStringLiteral("Script files (*.asl)"),
+        file = askSaveFileName(&w_, QStringLiteral("Save to file"), folder, QStringLiteral("Script files (*.asl)"),
                                QStringLiteral("asl"), true, proposed);
     }
     if (file.isEmpty())
@@ -405,22 +451,22 @@ void TfntDodAri::imgSaveClick() {
     QFile out(file);
     const QByteArray bytes = ownText(*script_);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
-        showError(kTitle, QStringLiteral("Cannot save the script to ") + file + QStringLiteral(": ") + out.errorString());
+        w_.showError(kTitle, QStringLiteral("Cannot save the script to ") + file + QStringLiteral(": ") + out.errorString());
         return;
     }
     out.close();
     if (out.error() != QFileDevice::NoError)
-        showError(kTitle, QStringLiteral("Cannot save the script to ") + file + QStringLiteral(": ") + out.errorString());
+        w_.showError(kTitle, QStringLiteral("Cannot save the script to ") + file + QStringLiteral(": ") + out.errorString());
 }
 
-void TfntDodAri::imgPakClick() {
+void TScriptSheet::imgPakClick() {
     const TreeNode* node = script_->scriptNode;
     if (script_->scriptPath.empty() || !node)
         return;
     PressedPicture pressed(pnlScriptTools, pnlScriptTools->imgPak, "imgPak2", "imgPak1");
     QCoreApplication::processEvents();
 
-    const QString folder = nativeName(catalogue_->gameDir());
+    const QString folder = nativeName(w_.catalogue().gameDir());
     if (!folder.isEmpty())
         QDir().mkpath(folder);
     // The archive that holds the script is proposed: saving there replaces the entry.
@@ -430,7 +476,7 @@ void TfntDodAri::imgPakClick() {
     if (choosePakFile) {
         file = choosePakFile(folder, proposed);
     } else {
-        file = askSaveFileName(this, QStringLiteral("Save to pak"), folder, QStringLiteral("pak files (*.pak)"),
+        file = askSaveFileName(&w_, QStringLiteral("Save to pak"), folder, QStringLiteral("pak files (*.pak)"),
                                QStringLiteral("pak"), false, proposed);
     }
     if (file.isEmpty())
@@ -442,6 +488,7 @@ void TfntDodAri::imgPakClick() {
     const int top = Memo->topIndex();
     const int item = Memo->itemIndex();
     bool reloaded = false;
+    QString failure; // told once the splash has gone, so that nothing stands over the message
     {
         TfntWait splash;
         splash.setCaption("Save data");
@@ -453,39 +500,25 @@ void TfntDodAri::imgPakClick() {
         try {
             WriteEntryToPak(content, archive, script_->scriptPath, &splash);
             reloaded = true;
-            catalogue_->ReloadPak(archive, &splash);
+            w_.catalogue().ReloadPak(archive, &splash);
         } catch (const std::exception& e) {
             const QString problem = gameText(e.what());
             const QString name = QFileInfo(file).fileName();
-            showError(kTitle, problem.contains(name) ? problem : file + QStringLiteral(": ") + problem);
+            failure = problem.contains(name) ? problem : file + QStringLiteral(": ") + problem;
         }
     }
-    if (reloaded)
-        restoreScriptView(node, top, item);
+    if (!failure.isEmpty())
+        w_.showError(kTitle, failure);
+    if (reloaded) {
+        w_.reselectAfterReload(node, script_->scriptPath);
+        restoreScriptView(top, item);
+    }
 }
 
-void TfntDodAri::restoreScriptView(const TreeNode* node, int topIndex, int itemIndex) {
-    const QModelIndex index = treeModel_->indexOf(node);
-    {
-        // Selected again without a new dispatch, which would read the script back from the disk.
-        const QSignalBlocker quiet(tvDir->selectionModel());
-        tvDir->setCurrentIndex(index);
-    }
-    tvDir->scrollTo(index);
-    tvDir->viewport()->update();
-    infoSheet->showNode(*catalogue_, node);
-    if (const std::string icon = scriptIconPath(script_->scriptPath); !icon.empty() && catalogue_->TreeHasPath(icon)) {
-        try {
-            showBitmap(LoadBmpEntry(*catalogue_, catalogue_->FindTreeNode(icon)));
-        } catch (const std::exception&) {
-            img->clear(); // the dispatch told about it already
-        }
-    }
+void TScriptSheet::restoreScriptView(int topIndex, int itemIndex) {
     script_->rebuildDisplayMap();
     updateHeritagePicture();
-    setMemoPosition(topIndex, itemIndex);
-    refreshDebuggerButtons();
-    Memo->viewport()->update();
+    restorePosition(topIndex, itemIndex);
 }
 
 } // namespace dodari

@@ -1,0 +1,1 @@
+dodari_add_bench(export_bench SOURCES export_bench.cpp LIBS dodari_export dodari_fixtures)

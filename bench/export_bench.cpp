@@ -1,0 +1,109 @@
+// glTF export of a large model: the 100 000-vertex, 200 000-face model of ftl_bench (16 textures,
+// 32 groups, 8 selections, 64 named points), stored as a loose file of a game folder beside its
+// 16 textures (64 x 64 BMPs), exported to a .glb with ExportEntryToGlb: reading the entry,
+// building the document, encoding the PNGs, writing the file.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+#include "archive/catalogue.h"
+#include "bench_memory.h"
+#include "export/glb_export.h"
+#include "fixtures/bmp_writer.h"
+#include "render3d/ftl_format.h"
+#include "render3d/ftl_writer.h"
+
+namespace {
+
+using namespace dodari;
+
+constexpr int kVertices = 100000;
+constexpr int kFaces = 200000;
+
+// The same model as ftl_bench's.
+TFtlModel BuildLargeModel()
+{
+    TFtlModel m = NewFtlModel();
+    m.vertices.resize(kVertices);
+    for (int i = 0; i < kVertices; ++i) {
+        TFtlVertex& v = m.vertices[static_cast<std::size_t>(i)];
+        v.position = {float(i % 317) * 3.0f, float(i / 317) * 2.0f, float(i % 13) - 6.0f};
+        v.normal = {0.0f, 0.0f, -1.0f};
+    }
+    m.faces.resize(kFaces);
+    for (int i = 0; i < kFaces; ++i) {
+        TFtlFace& f = m.faces[static_cast<std::size_t>(i)];
+        const int a = (i / 2) % (kVertices - 318);
+        f.vid = {std::uint16_t(a % 65536), std::uint16_t((a + 1) % 65536), std::uint16_t((a + 317) % 65536)};
+        f.texid = static_cast<std::int16_t>(i % 16);
+        f.transval = (i % 10 == 0) ? 0.5f : 0.0f;
+    }
+    for (int t = 0; t < 16; ++t) {
+        TFtlTextureName name;
+        name.SetText("GRAPH\\obj3d\\textures\\bench_" + std::to_string(t) + ".bmp");
+        m.textures.push_back(name);
+    }
+    for (int g = 0; g < 32; ++g) {
+        TFtlGroup group;
+        group.SetName("group" + std::to_string(g));
+        for (int i = g; i < kVertices; i += 32)
+            group.indices.push_back(i);
+        group.origin = g;
+        m.groups.push_back(std::move(group));
+    }
+    for (int p = 0; p < 64; ++p) {
+        TFtlNamedPoint point;
+        point.SetName("point" + std::to_string(p));
+        point.vertex = p * 1000;
+        m.namedPoints.push_back(point);
+    }
+    for (int s = 0; s < 8; ++s) {
+        TFtlSelection sel;
+        sel.SetName("sel" + std::to_string(s));
+        for (int i = s; i < kVertices; i += 8)
+            sel.indices.push_back(i);
+        m.selections.push_back(std::move(sel));
+    }
+    return m;
+}
+
+void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+void BM_ExportLargeModel(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    writeFile(root / "graph" / "obj3d" / "bench" / "large.ftl", WriteFtl(BuildLargeModel()));
+    for (int t = 0; t < 16; ++t) {
+        QImage img(64, 64, QImage::Format_RGB888);
+        img.fill(qRgb(40 + t * 10, 200 - t * 5, 90));
+        writeFile(root / "graph" / "obj3d" / "textures" / ("bench_" + std::to_string(t) + ".bmp"),
+                  fixtures::writeBmp(img));
+    }
+    Catalogue catalogue;
+    catalogue.LoadCatalogue(root.string(), {}, nullptr);
+    const std::string target = (root / "large.glb").string();
+    GlbExportReport report;
+    for (auto _ : state) {
+        report = ExportEntryToGlb(catalogue, {"graph\\obj3d\\bench\\large.ftl", {}, target});
+        benchmark::DoNotOptimize(report.bytes);
+    }
+    state.counters["triangles"] = static_cast<double>(report.triangles);
+    state.counters["gltf_vertices"] = static_cast<double>(report.vertices);
+    state.counters["glb_MiB"] = static_cast<double>(report.bytes) / (1024.0 * 1024.0);
+    state.counters["skipped"] = static_cast<double>(report.skipped.size());
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_ExportLargeModel)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,125 @@
+#pragma once
+// The Script sheet (`tbScript`): the script list `Memo` and its tool panel, the popup `popScript`,
+// the caret blink, the debugger's buttons and keys, the clipboard and writing the script out. It
+// owns the window's script object, whose 3D object the 3D sheet shows; the frame tells it what was
+// selected and when pages change, and it asks the frame (never another sheet's widgets) for the
+// rest: messages, the tree, the 3D sheet's duties after a run.
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "script/script_debugger.h"
+
+class QAction;
+class QMenu;
+class QTimer;
+class QWidget;
+
+namespace dodari {
+
+class IScriptClipboard;
+class TfntDodAri;
+class TScriptDebugView;
+class TScriptListBox;
+class TScriptObj;
+class TScriptToolPanel;
+struct TreeNode;
+
+class TScriptSheet : public QObject {
+    Q_OBJECT
+public:
+    TScriptSheet(TfntDodAri& frame, QWidget* page);
+    ~TScriptSheet() override;
+
+    // The script object shown in `Memo`, and its debugger.
+    TScriptObj& scriptObj() const { return *script_; }
+    ScriptDebugger& debugger() const { return *debugger_; }
+
+    // ---- what the frame asks of the sheet ----
+    // The script part of the dispatch: loads the entry into the script object and fills `Memo`.
+    bool showScript(TreeNode* node);
+    // Nothing shown (a new selection, a catalogue reload).
+    void clearRows();
+    // A run in progress ends before its next line and runs no further event.
+    void endScriptRun();
+    // The page control changed pages: hint, caret blink, animation box, frame-rate display.
+    void pageChanged(QWidget* current);
+    // F9 and F8 on the 3D page are on only while that page shows beside this sheet.
+    void update3DPageKeys();
+    // The view's position: the selected line and the first visible line, and going back to one.
+    int memoItemIndex() const;
+    int memoTopIndex() const;
+    void setMemoPosition(int topIndex, int itemIndex);
+    void restorePosition(int topIndex, int itemIndex);
+    // The selection state of the editor is forgotten (before the history moves).
+    void resetSelectionState();
+
+    // ---- handlers ----
+    void MemoClick();
+    void timerBlinkTimer();
+    void imgHeritageClick();
+    void imgSaveClick();
+    void imgPakClick();
+    void imgCutClick();
+    void imgCopyClick();
+    void imgPasteClick();
+    // Sets the breakpoint and set-cursor pictures for the current row.
+    void refreshDebuggerButtons();
+    // Shows on the inherited-script button whether the script has inherited lines and whether
+    // they are shown.
+    void updateHeritagePicture();
+    // The debugger's buttons. A run, run to cursor or step asked for while a run is in progress is
+    // ignored: the one already running would otherwise be resumed from inside itself.
+    void imgF9Click();
+    void imgF4Click();
+    void imgStepClick();
+    void imgPauseClick();
+    void imgF2Click();
+    // F9 and F8 while the 3D page is active and the Script sheet exists: run without pumping
+    // messages, and one step.
+    void run3DPageKey();
+    void step3DPageKey();
+    // `popScript`, the popup menu of `Memo`, opened at a point of Memo's viewport: remembers the row
+    // under it, on which its items act.
+    void popScriptPopup(const QPoint& pos);
+    int popupRow() const { return popupRow_; }
+    void mnuF5Click();
+    void mnuF4Click();
+    void mnuF6Click();
+    // Replaceable for tests: the save dialogs of "Save to file ..." and "Compress to Pak ..."
+    // (initial folder and proposed file name, both native; an empty answer cancels).
+    std::function<QString(const QString& folder, const QString& proposed)> chooseScriptFile;
+    std::function<QString(const QString& folder, const QString& proposed)> choosePakFile;
+
+    QWidget* const tbScript;
+    TScriptListBox* Memo = nullptr;
+    TScriptToolPanel* pnlScriptTools = nullptr;
+    QTimer* timerBlink = nullptr;
+    QMenu* popScript = nullptr;
+    QAction* mnuF5 = nullptr;
+    QAction* mnuF4 = nullptr;
+    QAction* mnuF6 = nullptr;
+    // The window's F9 and F8 on the 3D page; enabled only while that page is active and the
+    // Script sheet exists, so that the keys stay the editor's on the Script sheet.
+    QAction* actRun3D = nullptr;
+    QAction* actStep3D = nullptr;
+
+private:
+    void afterScriptEdit();
+    void afterScriptRun();
+    // After "Compress to Pak" the view is put back as it was.
+    void restoreScriptView(int topIndex, int itemIndex);
+
+    TfntDodAri& w_;
+    std::unique_ptr<TScriptObj> script_;
+    std::unique_ptr<IScriptClipboard> clipboard_;
+    std::unique_ptr<TScriptDebugView> debugView_; // outlives the debugger, which reports to it
+    std::unique_ptr<ScriptDebugger> debugger_;
+    int popupRow_ = -1;
+    DebuggerPage shownPage_ = DebuggerPage::Other; // the page the debugger last heard of
+};
+
+} // namespace dodari

@@ -1,0 +1,80 @@
+#include "app/view3d_input_filter.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "app/camera_mouse.h"
+#include "app/gl_panel.h"
+#include "app/view3d_sheet.h"
+
+namespace dodari {
+
+namespace {
+
+bool isWithin(const QObject* object, const QObject* ancestor) {
+    for (; object; object = object->parent())
+        if (object == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+T3DInputFilter::T3DInputFilter(QWidget* window, QWidget* tree, T3DSheet* sheet)
+    : QObject(window), window_(window), tree_(tree), sheet_(sheet) {}
+
+bool T3DInputFilter::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return mouse(watched, static_cast<QMouseEvent*>(event));
+    case QEvent::Enter:
+        if (isWithin(watched, tree_))
+            sheet_->leaveFocus3D();
+        return false;
+    case QEvent::Wheel:
+        return wheel(watched, static_cast<QWheelEvent*>(event));
+    default:
+        return false;
+    }
+}
+
+bool T3DInputFilter::mouse(QObject* watched, QMouseEvent* e) {
+    if (watched == sheet_->pnlOgl) {
+        const QPoint p = e->position().toPoint();
+        if (e->type() == QEvent::MouseMove) {
+            TMouseShift shift;
+            shift.ctrl = e->modifiers().testFlag(Qt::ControlModifier);
+            shift.left = e->buttons().testFlag(Qt::LeftButton);
+            shift.right = e->buttons().testFlag(Qt::RightButton);
+            shift.middle = e->buttons().testFlag(Qt::MiddleButton);
+            sheet_->pnlOglMouseMove(shift, p.x(), p.y());
+        } else {
+            sheet_->pnlOglMouseDown(p.x(), p.y());
+        }
+    } else if (isWithin(watched, tree_)) {
+        sheet_->leaveFocus3D();
+    }
+    return false;
+}
+
+bool T3DInputFilter::wheel(QObject* watched, QWheelEvent* e) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window_ || !sheet_->focus3D())
+        return false;
+    wheelRemainder += e->angleDelta().y();
+    while (wheelRemainder >= kWheelNotch) {
+        wheelRemainder -= kWheelNotch;
+        sheet_->FormMouseWheel(true);
+    }
+    while (wheelRemainder <= -kWheelNotch) {
+        wheelRemainder += kWheelNotch;
+        sheet_->FormMouseWheel(false);
+    }
+    e->accept();
+    return true;
+}
+
+} // namespace dodari

@@ -1,0 +1,107 @@
+#pragma once
+// The 3D sheet (`tb3D`): the OpenGL panel, the object tool bar with its texture list and animation
+// box, the camera's mouse and wheel controls and the frame-rate display. It shows the object of the
+// window's script object (a selected model, or a script's mesh as the script dresses it); the
+// frame tells it what was selected and when its page comes and goes.
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTimer;
+class QWidget;
+
+namespace dodari {
+
+class GlPanel;
+class T3DObject;
+class TCamera;
+class TfntDodAri;
+class TObjectToolBar;
+class TTexProvider;
+class TTexturesPopup;
+struct T3DSheetState;
+struct TMouseShift;
+struct TreeNode;
+
+class T3DSheet : public QObject {
+    Q_OBJECT
+public:
+    // Lays out the page: the object tool bar, the level tool bar (hidden) and the panel.
+    T3DSheet(TfntDodAri& frame, QWidget* page);
+    ~T3DSheet() override;
+
+    // The shared camera, the texture provider and the object the page shows (the script object's).
+    TCamera& camera() const;
+    TTexProvider& texProvider() const;
+    T3DObject& shownObject() const;
+    // Set by the mouse over the 3D panel and by switching to the 3D page; cleared by the mouse over
+    // the tree and by switching to another page. The wheel moves the camera only while it is set.
+    bool focus3D() const;
+    void leaveFocus3D();
+
+    // ---- what the frame asks of the sheet ----
+    // The FTL part of the dispatch; true when an object was loaded.
+    bool show3DObject(TreeNode* node);
+    // The script's mesh after a script was loaded; true when one was loaded.
+    bool loadScriptObject();
+    // Before a selection shows something else: no object, no cached textures.
+    void release3DObject();
+    // The page came or went.
+    void pageChanged(bool active);
+    // After the debugger ran lines: the sheet shows what the script made of its object (and shows
+    // itself when the object got its mesh only now).
+    void afterScriptRun();
+    // One more frame of the 3D page: something it shows has changed.
+    void request3DFrame();
+    // Refills `cbAnimation` from the shown object's animation table, "Add animation…" last.
+    void fillAnimationBox();
+    // The frame-rate display: counts frames from now on, or stops and leaves the caption to the
+    // caller.
+    void setFrameTimer(bool on);
+
+    // ---- handlers ----
+    void pnlOglMouseDown(int x, int y);
+    void pnlOglMouseMove(const TMouseShift& shift, int x, int y);
+    // One wheel notch; returns whether the camera took it.
+    bool FormMouseWheel(bool up);
+    void btn3D_PointClick();
+    void btn3D_WireframeClick();
+    void btn3D_TexturedClick();
+    void btn3D_TextureVertClick();
+    void btnMapsClick();
+    void popoMapsPopup();
+    void mnuPopoMapsClick(const std::string& path);
+    void btn3D_RecenterClick();
+    // The animation box's choice: an animation of the object's table, or "Add animation…".
+    void cbAnimationChange(int index);
+    void btAnimGoClick();
+    void btnPauseClick();
+    void btnNextFrameClick();
+    void Splitter1Moved();
+    void FPSTimerTimer();
+    // Replaceable for tests: choosing one of the catalogue's animation entries (empty: cancelled).
+    std::function<std::string(const std::vector<std::string>& paths)> chooseAnimationEntry;
+
+    QWidget* const tb3D;
+    QWidget* pnlZap = nullptr;
+    TObjectToolBar* zap = nullptr; // the same widget as pnlZap
+    QWidget* pnlZapLevel = nullptr;
+    GlPanel* pnlOgl = nullptr;
+    TTexturesPopup* popoMaps = nullptr;
+    QTimer* FPSTimer = nullptr;
+
+private:
+    bool active() const;
+    void aimCameraAtObject();
+    void drawObjectScene(int animationTime);
+    void reportObjectProblems(const std::string& path, const std::vector<std::string>& problems);
+
+    TfntDodAri& w_;
+    std::unique_ptr<T3DSheetState> s_;
+};
+
+} // namespace dodari

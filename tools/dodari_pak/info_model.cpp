@@ -1,0 +1,87 @@
+#include "info_model.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+#include "export/model_info.h"
+#include "platform/cp1252.h"
+
+namespace dodari {
+
+namespace {
+
+std::string upperExtension(const std::string& path)
+{
+    const auto dot = path.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : path.substr(dot);
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return ext;
+}
+
+std::string number(const nlohmann::json& v)
+{
+    return v.is_number_float() ? std::to_string(v.get<double>()) : v.dump();
+}
+
+void printNamedCounts(const char* title, const nlohmann::json& list)
+{
+    std::printf("%s: %zu\n", title, list.size());
+    for (const auto& item : list)
+        std::printf("  %s (%s vertices)\n", item["name"].get<std::string>().c_str(), item["vertices"].dump().c_str());
+}
+
+void printNames(const char* title, const nlohmann::json& list)
+{
+    std::printf("%s: %zu\n", title, list.size());
+    for (const auto& item : list)
+        std::printf("  %s\n", item.get<std::string>().c_str());
+}
+
+} // namespace
+
+bool isModelInfoEntry(const std::string& path)
+{
+    const std::string ext = upperExtension(path);
+    return ext == ".FTL" || ext == ".TEA";
+}
+
+int printModelInfo(std::span<const std::uint8_t> bytes, const std::string& path, bool json)
+{
+    std::vector<std::string> problems;
+    nlohmann::json info;
+    try {
+        info = EntryModelInfo(bytes, path, problems);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "dodari-pak: %s\n", e.what());
+        return 1;
+    }
+    for (const std::string& p : problems)
+        std::fprintf(stderr, "dodari-pak: warning: %s\n", utf8FromCp1252(p).c_str());
+    if (json) {
+        std::printf("%s\n", info.dump(2).c_str());
+        return 0;
+    }
+    const std::string shown = utf8FromCp1252(path);
+    if (info["kind"] == "model") {
+        std::printf("%s: model, %s vertices, %s faces\n", shown.c_str(), info["vertices"].dump().c_str(),
+                    info["faces"].dump().c_str());
+        printNames("textures", info["textures"]);
+        printNamedCounts("groups", info["groups"]);
+        printNamedCounts("selections", info["selections"]);
+        printNames("named points", info["points"]);
+        const auto& lo = info["bounds"]["min"];
+        const auto& hi = info["bounds"]["max"];
+        std::printf("bounds: (%s, %s, %s) to (%s, %s, %s)\n", number(lo[0]).c_str(), number(lo[1]).c_str(),
+                    number(lo[2]).c_str(), number(hi[0]).c_str(), number(hi[1]).c_str(), number(hi[2]).c_str());
+    } else {
+        std::printf("%s: animation, %s groups, %s frames, %s key frames\n", shown.c_str(), info["groups"].dump().c_str(),
+                    info["frames"].dump().c_str(), info["key_frames"].dump().c_str());
+        printNames("sounds", info["sounds"]);
+    }
+    return 0;
+}
+
+} // namespace dodari
