@@ -260,7 +260,13 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
             page = tb3D;
         break;
     case ViewKind::Level:
-        // Levels show on the 3D page, which has no level loader yet: the Info sheet stays.
+        // The level's textures are made in the 3D panel's context: the page shows while it loads.
+        setSheetVisible(tb3D, true);
+        nbView->setCurrentWidget(tb3D);
+        show3D = sheet3D->showLevel(node);
+        if (show3D)
+            page = tb3D;
+        break;
     case ViewKind::None:
         break;
     }
@@ -269,7 +275,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     setSheetVisible(tbScript, showScript);
     setSheetVisible(tbWav, showSound);
     setSheetVisible(tb3D, show3D);
-    sheet3D->pnlZapLevel->hide();
+    sheet3D->pnlZapLevel->setVisible(show3D && sheet3D->levelShown());
 
     if (remembered && remembered != tbDef && sheetVisible(remembered))
         nbView->setCurrentWidget(remembered);

@@ -53,6 +53,8 @@ bool T3DInputFilter::mouse(QObject* watched, QMouseEvent* e) {
             sheet_->pnlOglMouseMove(shift, p.x(), p.y());
         } else {
             sheet_->pnlOglMouseDown(p.x(), p.y());
+            if (e->type() == QEvent::MouseButtonDblClick && e->button() == Qt::LeftButton)
+                sheet_->pnlOglDoubleClick(p.x(), p.y());
         }
     } else if (isWithin(watched, tree_)) {
         sheet_->leaveFocus3D();

@@ -224,9 +224,13 @@ TEST_F(WindowOnSampleGame, EachKindOfEntryShowsItsSheetsAndPage) {
             << w_->infoSheet->text().toStdString();
         EXPECT_TRUE(w_->sheet3D->pnlZapLevel->isHidden());
     }
-    // The zero-filled model is no FTL: one error naming it, and nothing else went wrong.
-    ASSERT_EQ(w_->errors.size(), 1) << w_->errors.join('\n').toStdString();
-    EXPECT_TRUE(w_->errors.front().contains(QStringLiteral("goblin_base.ftl"))) << w_->errors.front().toStdString();
+    // The zero-filled model is no FTL, and the zero-filled levels do not load: one error for each
+    // selection naming its file, and nothing else went wrong.
+    ASSERT_EQ(w_->errors.size(), 4) << w_->errors.join('\n').toStdString();
+    EXPECT_TRUE(w_->errors[0].contains(QStringLiteral("goblin_base.ftl"))) << w_->errors[0].toStdString();
+    EXPECT_TRUE(w_->errors[1].contains(QStringLiteral("level11"))) << w_->errors[1].toStdString();
+    EXPECT_TRUE(w_->errors[2].contains(QStringLiteral("level11"))) << w_->errors[2].toStdString();
+    EXPECT_TRUE(w_->errors[3].contains(QStringLiteral("level12"))) << w_->errors[3].toStdString();
     w_->errors.clear();
 
     // What the views hold: the decoded picture, the script's text, the script's icon.
