@@ -391,6 +391,44 @@ bool T3DSheet::FormMouseWheel(bool up) {
     return true;
 }
 
+bool T3DSheet::FormKeyDown(int key) {
+    if (!active() || !s_->focus)
+        return false;
+    TCamera& c = s_->camera;
+    const auto lift = [&c](float dy) {
+        c.eye.y += dy;
+        c.target.y += dy;
+        c.planesStale = true;
+    };
+    bool taken = true;
+    switch (key) {
+    case Qt::Key_PageUp:
+        lift(-0.1f);
+        taken = false;
+        break;
+    case Qt::Key_PageDown:
+        lift(0.1f);
+        taken = false;
+        break;
+    case Qt::Key_Left:
+        c.Strafe(-0.1f);
+        break;
+    case Qt::Key_Right:
+        c.Strafe(0.1f);
+        break;
+    case Qt::Key_Up:
+        c.MoveForward(0.1f);
+        break;
+    case Qt::Key_Down:
+        c.MoveForward(-0.1f);
+        break;
+    default:
+        return false;
+    }
+    request3DFrame();
+    return taken;
+}
+
 // ---- tool bar -----------------------------------------------------------------------------------
 
 void T3DSheet::btn3D_PointClick() {
@@ -707,6 +745,21 @@ void T3DSheet::cbObjLevelChange(bool byPick) {
         box->addItem(gameText(o.animationTable.Name(i)));
     box->setCurrentText(gameText(o.currentAnimationName));
     pnlZap->show();
+}
+
+bool T3DSheet::selectLevelObject(const TScriptObj& script, const std::string& name) {
+    if (!levelShown())
+        return false;
+    const TLevelObject* object = LevelObjectNamedBy(s_->level, script, name);
+    if (object == nullptr)
+        return false;
+    const int item = cbObjLevel->findText(gameText(object->name));
+    if (item < 0)
+        return false;
+    w_.nbView->setCurrentWidget(tb3D);
+    cbObjLevel->setCurrentIndex(item);
+    cbObjLevelChange();
+    return true;
 }
 
 void T3DSheet::pnlOglDoubleClick(int x, int y) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "script/token_navigation.h"
+
 class QComboBox;
 class QTimer;
 class QToolButton;
@@ -30,7 +32,7 @@ struct T3DSheetState;
 struct TMouseShift;
 struct TreeNode;
 
-class T3DSheet : public QObject {
+class T3DSheet : public QObject, public ILevelObjectSelector {
     Q_OBJECT
 public:
     // Lays out the page: the object tool bar, the level tool bar (hidden) and the panel.
@@ -94,6 +96,14 @@ public:
     void btnNextFrameClick();
     void Splitter1Moved();
     void FPSTimerTimer();
+    // The window's key preview on the 3D page: Page Up / Page Down raise and lower the view (the
+    // key goes on), the arrows move the camera (the key is taken), all only while the 3D focus is
+    // set. Held keys repeat, so the camera moves on while they are down. True: key taken.
+    bool FormKeyDown(int key);
+    // A script token naming a level object (kind 0): when `script` is one of the shown level's
+    // objects and one of them has that instance name, the 3D page shows and the object is chosen
+    // in the object box as if the user had chosen it.
+    bool selectLevelObject(const TScriptObj& script, const std::string& name) override;
     // The level tool bar.
     void btnLvlVertexLightClick();
     void btnFilDeFerClick();

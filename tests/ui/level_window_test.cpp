@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <GL/gl.h>
 
@@ -205,6 +206,46 @@ TEST_F(LevelView, ADoubleClickChoosesTheObjectUnderTheMouseWithoutMovingTheCamer
     EXPECT_EQ(sheet().camera().eye, (TVector3{0, 0, 0.5f}));
     EXPECT_FALSE(sheet().lastPickMethod().empty());
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
+}
+
+TEST_F(LevelView, ArrowKeysMoveTheCameraOnlyWhileTheMouseWasLastOverThePanel) {
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    QWidget* panel = sheet().pnlOgl;
+    const QPoint centre(panel->width() / 2, panel->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), QPointF(panel->mapToGlobal(centre)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &press);
+    panel->setFocus();
+    ASSERT_TRUE(sheet().focus3D());
+    const TVector3 eye = sheet().camera().eye;
+    QTest::keyClick(panel, Qt::Key_Up);
+    EXPECT_NEAR(sheet().camera().eye.z, eye.z + 0.1f, 1e-5f);
+    QTest::keyClick(panel, Qt::Key_PageUp);
+    EXPECT_NEAR(sheet().camera().eye.y, eye.y - 0.1f, 1e-5f);
+
+    // The mouse went over the tree: the arrows are the tree's again.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(w_->tvDir, &enter);
+    EXPECT_FALSE(sheet().focus3D());
+    w_->tvDir->setFocus();
+    const QModelIndex before = w_->tvDir->currentIndex();
+    const TVector3 kept = sheet().camera().eye;
+    QTest::keyClick(w_->tvDir, Qt::Key_Up);
+    EXPECT_EQ(sheet().camera().eye, kept);
+    EXPECT_NE(w_->tvDir->currentIndex(), before);
+}
+
+TEST_F(LevelView, ATokenNamingALevelObjectChoosesIt) {
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    const TScriptObj& first = *sheet().level().levelObjects[0].script;
+    EXPECT_TRUE(sheet().selectLevelObject(first, "box_0003"));
+    EXPECT_EQ(sheet().cbObjLevel->currentText(), "BOX_0003");
+    EXPECT_TRUE(sheet().level().levelObjects[1].script->object.selected);
+    EXPECT_EQ(sheet().camera().eye, (TVector3{0, 0, 1.5f}));
+    EXPECT_FALSE(sheet().selectLevelObject(first, "box_0099"));
+    EXPECT_FALSE(sheet().selectLevelObject(w_->scriptObj(), "box_0012")); // not a level's script
 }
 
 TEST_F(LevelView, WireframeStaysOnForASingleModel) {
