@@ -700,6 +700,9 @@ bool T3DSheet::showLevel(TreeNode* node) {
     }
     PlaceCameraForLevel(s.level, s.camera);
     pnlZapLevel->show();
+    // The display stopped for the load; the page is already the 3D one, so no page change will
+    // start it again.
+    setFrameTimer(active());
     request3DFrame();
     return true;
 }

@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -246,6 +249,33 @@ TEST_F(LevelView, ATokenNamingALevelObjectChoosesIt) {
     EXPECT_EQ(sheet().camera().eye, (TVector3{0, 0, 1.5f}));
     EXPECT_FALSE(sheet().selectLevelObject(first, "box_0099"));
     EXPECT_FALSE(sheet().selectLevelObject(w_->scriptObj(), "box_0012")); // not a level's script
+}
+
+TEST_F(LevelView, TheCaptionShowsTheFrameRateOfTheLevel) {
+    const QString saved = w_->savedCaption();
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    EXPECT_TRUE(sheet().FPSTimer->isActive());
+    const QRegularExpression rate(QRegularExpression::escape(saved) + QStringLiteral(" \\[(\\d+) fps\\]$"));
+    // Still: drawn on demand, so no frames are counted.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w_->windowTitle() == saved + " [0 fps]"; }, 5000))
+        << w_->windowTitle().toStdString();
+    // A held arrow key repeats: the camera moves on and frames are drawn.
+    QWidget* panel = sheet().pnlOgl;
+    const QPoint centre(panel->width() / 2, panel->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), QPointF(panel->mapToGlobal(centre)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &press);
+    panel->setFocus();
+    bool counted = false;
+    for (int i = 0; i < 60 && !counted; ++i) {
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(panel, &held);
+        QTest::qWait(20);
+        const auto m = rate.match(w_->windowTitle());
+        counted = m.hasMatch() && m.captured(1).toInt() > 0;
+    }
+    EXPECT_TRUE(counted) << w_->windowTitle().toStdString();
 }
 
 TEST_F(LevelView, WireframeStaysOnForASingleModel) {
