@@ -3,6 +3,7 @@
 // display. The drawing itself is the model code's; this file decides what is drawn and when.
 #include <QApplication>
 #include <QComboBox>
+#include <QDebug>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
@@ -775,6 +776,8 @@ void T3DSheet::pnlOglDoubleClick(int x, int y) {
     const TLevelPick pick = PickLevelObject(s_->level, s_->camera, qRound(x * ratio), qRound(y * ratio));
     pnlOgl->doneCurrent();
     s_->lastPickMethod = PickMethodName(pick.method);
+    qInfo("level pick by %s: %s", PickMethodName(pick.method),
+          pick.index >= 0 ? s_->level.levelObjects[static_cast<std::size_t>(pick.index)].name.c_str() : "nothing");
     if (!pick.problem.empty())
         w_.showError(kTitle, QString::fromStdString(pick.problem));
     if (pick.index < 0 || static_cast<std::size_t>(pick.index) >= s_->level.levelObjects.size())
