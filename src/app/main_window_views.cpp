@@ -274,7 +274,13 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
             page = tb3D;
         break;
     case ViewKind::Level:
-        // Until the 3D page shows levels, their files show as data.
+        // The level's textures are made in the 3D panel's context: the page shows while it loads.
+        setSheetVisible(tb3D, true);
+        nbView->setCurrentWidget(tb3D);
+        show3D = sheet3D->showLevel(node);
+        if (show3D)
+            page = tb3D;
+        break;
     case ViewKind::None:
         if (!node || !node->isEntry() || gone)
             break;
@@ -294,7 +300,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     setSheetVisible(tbWav, showSound);
     setSheetVisible(tb3D, show3D);
     setSheetVisible(tbData, showData);
-    sheet3D->pnlZapLevel->hide();
+    sheet3D->pnlZapLevel->setVisible(show3D && sheet3D->levelShown());
 
     if (remembered && remembered != tbDef && sheetVisible(remembered))
         nbView->setCurrentWidget(remembered);

@@ -1,5 +1,8 @@
 #include "app/view3d_input_filter.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -36,6 +39,15 @@ bool T3DInputFilter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::Wheel:
         return wheel(watched, static_cast<QWheelEvent*>(event));
+    case QEvent::KeyPress: {
+        // Once per key: at the widget that has the focus (the application filter sees the event
+        // again at every parent it propagates to).
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (!widget || widget->window() != window_ || widget != (focus ? focus : window_))
+            return false;
+        return sheet_->FormKeyDown(static_cast<QKeyEvent*>(event)->key());
+    }
     default:
         return false;
     }
@@ -53,6 +65,8 @@ bool T3DInputFilter::mouse(QObject* watched, QMouseEvent* e) {
             sheet_->pnlOglMouseMove(shift, p.x(), p.y());
         } else {
             sheet_->pnlOglMouseDown(p.x(), p.y());
+            if (e->type() == QEvent::MouseButtonDblClick && e->button() == Qt::LeftButton)
+                sheet_->pnlOglDoubleClick(p.x(), p.y());
         }
     } else if (isWithin(watched, tree_)) {
         sheet_->leaveFocus3D();

@@ -3,6 +3,7 @@
 // display. The drawing itself is the model code's; this file decides what is drawn and when.
 #include <QApplication>
 #include <QComboBox>
+#include <QDebug>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,16 @@
 #include "app/textures_popup.h"
 #include "app/view3d_controls.h"
 #include "app/view3d_input_filter.h"
+#include "app/view_dispatch.h"
+#include "app/wait_splash.h"
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
+#include "level/level_files.h"
+#include "level/level_pick.h"
+#include "level/level_renderer.h"
+#include "level/level_view.h"
+#include "level/octree_cube.h"
+#include "level/orv_level.h"
 #include "platform/cp1252.h"
 #include "platform/tick_count.h"
 #include "render3d/bound_texture.h"
@@ -73,6 +83,8 @@ struct T3DSheetState {
     // The panel's frame count when the frame-rate display last read it: the display counts from
     // there rather than resetting a counter others read too.
     std::uint64_t framesSeen = 0;
+    TOrv_Level level;
+    std::string lastPickMethod;
 
     ~T3DSheetState() {
         delete input; // it reads this state; nothing may reach it once the state is gone
@@ -94,7 +106,34 @@ T3DSheet::T3DSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), tb3D(pag
     layout->addWidget(pnlZap);
     pnlZapLevel = new QWidget;
     pnlZapLevel->setObjectName(QStringLiteral("pnlZapLevel"));
-    new QHBoxLayout(pnlZapLevel);
+    pnlZapLevel->setFixedHeight(29);
+    {
+        auto* row = new QHBoxLayout(pnlZapLevel);
+        row->setContentsMargins(4, 2, 4, 2);
+        btnLvlVertexLight = new QToolButton;
+        btnLvlVertexLight->setObjectName(QStringLiteral("btnLvlVertexLight"));
+        btnLvlVertexLight->setText(QStringLiteral("V"));
+        btnLvlVertexLight->setToolTip(QStringLiteral("Show / Hide vertex Lighting"));
+        btnLvlVertexLight->setCheckable(true);
+        btnLvlVertexLight->setChecked(true);
+        btnLvlVertexLight->setFixedSize(24, 24);
+        btnFilDeFer = new QToolButton;
+        btnFilDeFer->setObjectName(QStringLiteral("btnFilDeFer"));
+        btnFilDeFer->setText(QStringLiteral(":o)"));
+        btnFilDeFer->setCheckable(true);
+        btnFilDeFer->setAutoRaise(true);
+        btnFilDeFer->setFixedSize(24, 24);
+        cbObjLevel = new QComboBox;
+        cbObjLevel->setObjectName(QStringLiteral("cbObjLevel"));
+        cbObjLevel->setFixedWidth(289);
+        cbObjLevel->setEditable(true);
+        cbObjLevel->setInsertPolicy(QComboBox::NoInsert);
+        row->addWidget(btnLvlVertexLight);
+        row->addWidget(btnFilDeFer);
+        row->addSpacing(184 - 32 - 24 - 8);
+        row->addWidget(cbObjLevel);
+        row->addStretch(1);
+    }
     pnlZapLevel->hide();
     layout->addWidget(pnlZapLevel);
     pnlOgl = new GlPanel;
@@ -135,7 +174,15 @@ T3DSheet::T3DSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), tb3D(pag
         SetButtonFaceColour(packedColour(pnlOgl->palette().color(QPalette::Button)));
         SetRenderCamera(&s_->camera);
     };
-    pnlOgl->drawScene = [this](int animationTime) { drawObjectScene(animationTime); };
+    pnlOgl->drawScene = [this](int animationTime) {
+        if (levelShown())
+            drawLevelScene(animationTime);
+        else
+            drawObjectScene(animationTime);
+    };
+    connect(btnLvlVertexLight, &QToolButton::clicked, this, [this] { btnLvlVertexLightClick(); });
+    connect(btnFilDeFer, &QToolButton::clicked, this, [this] { btnFilDeFerClick(); });
+    connect(cbObjLevel, &QComboBox::activated, this, [this] { cbObjLevelChange(); });
     // Frames follow one another only while the shown object's animation runs.
     pnlOgl->keepDrawing = [this] {
         const T3DObject& o = shownObject();
@@ -192,6 +239,13 @@ void T3DSheet::request3DFrame() {
 
 void T3DSheet::release3DObject() {
     shownObject().Clear(true);
+    // The level goes first: its objects hold texture names of the provider's.
+    if (s_->level.loaded || !s_->level.levelObjects.empty()) {
+        s_->level.Clear();
+        const QSignalBlocker quiet(cbObjLevel);
+        cbObjLevel->clear();
+    }
+    pnlZapLevel->hide();
     request3DFrame();
     // Texture names belong to the panel's context; without one there is nothing to delete.
     if (pnlOgl->context()) {
@@ -336,6 +390,44 @@ bool T3DSheet::FormMouseWheel(bool up) {
     cameraWheelNotch(s_->camera, up);
     request3DFrame();
     return true;
+}
+
+bool T3DSheet::FormKeyDown(int key) {
+    if (!active() || !s_->focus)
+        return false;
+    TCamera& c = s_->camera;
+    const auto lift = [&c](float dy) {
+        c.eye.y += dy;
+        c.target.y += dy;
+        c.planesStale = true;
+    };
+    bool taken = true;
+    switch (key) {
+    case Qt::Key_PageUp:
+        lift(-0.1f);
+        taken = false;
+        break;
+    case Qt::Key_PageDown:
+        lift(0.1f);
+        taken = false;
+        break;
+    case Qt::Key_Left:
+        c.Strafe(-0.1f);
+        break;
+    case Qt::Key_Right:
+        c.Strafe(0.1f);
+        break;
+    case Qt::Key_Up:
+        c.MoveForward(0.1f);
+        break;
+    case Qt::Key_Down:
+        c.MoveForward(-0.1f);
+        break;
+    default:
+        return false;
+    }
+    request3DFrame();
+    return taken;
 }
 
 // ---- tool bar -----------------------------------------------------------------------------------
@@ -511,6 +603,190 @@ void T3DSheet::FPSTimerTimer() {
     const std::uint64_t frames = now >= s_->framesSeen ? now - s_->framesSeen : now;
     s_->framesSeen = now;
     w_.setWindowTitle(w_.savedCaption() + QStringLiteral(" [") + QString::number(frames * 2) + QStringLiteral(" fps]"));
+}
+
+} // namespace dodari
+
+// ---- levels -------------------------------------------------------------------------------------
+
+namespace dodari {
+
+namespace {
+
+// The loader's phases as the splash's caption.
+class SplashProgress : public ILevelProgress {
+public:
+    explicit SplashProgress(TfntWait& splash) : splash_(splash) {}
+    void caption(const std::string& text) override
+    {
+        splash_.setCaption(text);
+        splash_.showIfHidden();
+        splash_.processEvents();
+    }
+
+private:
+    TfntWait& splash_;
+};
+
+} // namespace
+
+bool T3DSheet::levelShown() const {
+    return s_->level.loaded;
+}
+
+TOrv_Level& T3DSheet::level() const {
+    return s_->level;
+}
+
+const std::string& T3DSheet::lastPickMethod() const {
+    return s_->lastPickMethod;
+}
+
+bool T3DSheet::showLevel(TreeNode* node) {
+    T3DSheetState& s = *s_;
+    Catalogue& catalogue = w_.catalogue();
+    const TLevelNodes found = FindLevelNodes(catalogue, LevelNameFromPath(Catalogue::GetNodePath(node)));
+    if (!found.complete())
+        return false;
+    FPSTimer->stop();
+
+    TLevelFiles files;
+    const TreeNode* reading = found.dlf;
+    try {
+        files = ReadLevelFiles(catalogue, found);
+    } catch (const std::exception& e) {
+        // Which of the three failed: the message of an archive error names its entry.
+        for (const TreeNode* n : {found.dlf, found.llf, found.fts})
+            if (std::string(e.what()).find(Catalogue::GetNodePath(n)) != std::string::npos)
+                reading = n;
+        w_.reportEntryError(reading, e);
+        return false;
+    }
+
+    // Texture names are made in the panel's context, which exists once the panel was shown.
+    if (!pnlOgl->context())
+        pnlOgl->grabFramebuffer();
+    if (!pnlOgl->context()) {
+        w_.showError(kTitle, gameText(files.ftsPath + ": no OpenGL context to show the level in"));
+        return false;
+    }
+    pnlOgl->makeCurrent();
+    std::string problem;
+    {
+        TfntWait splash(&w_);
+        SplashProgress progress(splash);
+        try {
+            s.level.Load(files, {.catalogue = &catalogue,
+                                 .textures = &s.textures,
+                                 .vertexLimit = DriverVertexLimit(),
+                                 .progress = &progress});
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
+    }
+    pnlOgl->doneCurrent();
+    if (!problem.empty()) {
+        s.level.Clear();
+        w_.showError(kTitle, gameText(problem));
+        return false;
+    }
+    s.level.vertexLighting = btnLvlVertexLight->isChecked();
+
+    {
+        const QSignalBlocker quiet(cbObjLevel);
+        cbObjLevel->clear();
+        for (const std::string& name : SortedLevelObjectNames(s.level))
+            cbObjLevel->addItem(gameText(name));
+        cbObjLevel->setCurrentIndex(-1);
+    }
+    PlaceCameraForLevel(s.level, s.camera);
+    pnlZapLevel->show();
+    // The display stopped for the load; the page is already the 3D one, so no page change will
+    // start it again.
+    setFrameTimer(active());
+    request3DFrame();
+    return true;
+}
+
+void T3DSheet::drawLevelScene(int animationTime) {
+    if (!active())
+        return;
+    ForgetBoundTexture();
+    s_->camera.Apply();
+    DrawLevel(s_->level, s_->camera, animationTime);
+}
+
+void T3DSheet::btnLvlVertexLightClick() {
+    s_->level.vertexLighting = btnLvlVertexLight->isChecked();
+    request3DFrame();
+}
+
+void T3DSheet::btnFilDeFerClick() {
+    // The polygon mode belongs to the context: it stays for single models too until released.
+    if (pnlOgl->context()) {
+        pnlOgl->makeCurrent();
+        SetLevelWireframe(btnFilDeFer->isChecked());
+        pnlOgl->doneCurrent();
+    }
+    request3DFrame();
+}
+
+void T3DSheet::cbObjLevelChange(bool byPick) {
+    shownObject().SetSelected(false);
+    if (!levelShown())
+        return;
+    const std::string name = cbObjLevel->currentText().toStdString();
+    TLevelObject* chosen = ChooseLevelObject(s_->level, name, byPick ? nullptr : &s_->camera);
+    request3DFrame();
+    if (chosen == nullptr || !chosen->script)
+        return;
+    // The chosen object's animations fill the animation box.
+    const T3DObject& o = chosen->script->object;
+    QComboBox* box = zap->cbAnimation;
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (int i = 0; i < o.animationTable.Count(); ++i)
+        box->addItem(gameText(o.animationTable.Name(i)));
+    box->setCurrentText(gameText(o.currentAnimationName));
+    pnlZap->show();
+}
+
+bool T3DSheet::selectLevelObject(const TScriptObj& script, const std::string& name) {
+    if (!levelShown())
+        return false;
+    const TLevelObject* object = LevelObjectNamedBy(s_->level, script, name);
+    if (object == nullptr)
+        return false;
+    const int item = cbObjLevel->findText(gameText(object->name));
+    if (item < 0)
+        return false;
+    w_.nbView->setCurrentWidget(tb3D);
+    cbObjLevel->setCurrentIndex(item);
+    cbObjLevelChange();
+    return true;
+}
+
+void T3DSheet::pnlOglDoubleClick(int x, int y) {
+    if (!levelShown() || !pnlOgl->context())
+        return;
+    pnlOgl->makeCurrent();
+    // Panel pixels to framebuffer pixels (the viewport is in device pixels).
+    const qreal ratio = pnlOgl->devicePixelRatioF();
+    pnlOgl->applyProjection();
+    const TLevelPick pick = PickLevelObject(s_->level, s_->camera, qRound(x * ratio), qRound(y * ratio));
+    pnlOgl->doneCurrent();
+    s_->lastPickMethod = PickMethodName(pick.method);
+    qInfo("level pick by %s: %s", PickMethodName(pick.method),
+          pick.index >= 0 ? s_->level.levelObjects[static_cast<std::size_t>(pick.index)].name.c_str() : "nothing");
+    if (!pick.problem.empty())
+        w_.showError(kTitle, QString::fromStdString(pick.problem));
+    if (pick.index < 0 || static_cast<std::size_t>(pick.index) >= s_->level.levelObjects.size())
+        return;
+    const int item = cbObjLevel->findText(gameText(s_->level.levelObjects[static_cast<std::size_t>(pick.index)].name));
+    if (item < 0)
+        return;
+    cbObjLevel->setCurrentIndex(item);
+    cbObjLevelChange(true);
 }
 
 } // namespace dodari

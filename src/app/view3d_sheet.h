@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "script/token_navigation.h"
+
+class QComboBox;
 class QTimer;
+class QToolButton;
 class QWidget;
 
 namespace dodari {
@@ -21,13 +25,14 @@ class T3DObject;
 class TCamera;
 class TfntDodAri;
 class TObjectToolBar;
+class TOrv_Level;
 class TTexProvider;
 class TTexturesPopup;
 struct T3DSheetState;
 struct TMouseShift;
 struct TreeNode;
 
-class T3DSheet : public QObject {
+class T3DSheet : public QObject, public ILevelObjectSelector {
     Q_OBJECT
 public:
     // Lays out the page: the object tool bar, the level tool bar (hidden) and the panel.
@@ -46,6 +51,14 @@ public:
     // ---- what the frame asks of the sheet ----
     // The FTL part of the dispatch; true when an object was loaded.
     bool show3DObject(TreeNode* node);
+    // The level part of the dispatch (a DLF, LLF or FTS node): loads the level the node's folder
+    // names behind the splash, fills the object box, places the camera and shows the level tool
+    // bar; true when the level was loaded. A failed load says so once, naming the file.
+    bool showLevel(TreeNode* node);
+    bool levelShown() const;
+    TOrv_Level& level() const;
+    // How the last double-click pick found its object ("selection mode" / "colour IDs").
+    const std::string& lastPickMethod() const;
     // The script's mesh after a script was loaded; true when one was loaded.
     bool loadScriptObject();
     // Before a selection shows something else: no object, no cached textures.
@@ -83,6 +96,21 @@ public:
     void btnNextFrameClick();
     void Splitter1Moved();
     void FPSTimerTimer();
+    // The window's key preview on the 3D page: Page Up / Page Down raise and lower the view (the
+    // key goes on), the arrows move the camera (the key is taken), all only while the 3D focus is
+    // set. Held keys repeat, so the camera moves on while they are down. True: key taken.
+    bool FormKeyDown(int key);
+    // A script token naming a level object (kind 0): when `script` is one of the shown level's
+    // objects and one of them has that instance name, the 3D page shows and the object is chosen
+    // in the object box as if the user had chosen it.
+    bool selectLevelObject(const TScriptObj& script, const std::string& name) override;
+    // The level tool bar.
+    void btnLvlVertexLightClick();
+    void btnFilDeFerClick();
+    // The object box's choice; a pick chooses without moving the camera.
+    void cbObjLevelChange(bool byPick = false);
+    // A double-click on the panel while a level is shown: the object under the mouse is chosen.
+    void pnlOglDoubleClick(int x, int y);
     // Replaceable for tests: choosing one of the catalogue's animation entries (empty: cancelled).
     std::function<std::string(const std::vector<std::string>& paths)> chooseAnimationEntry;
 
@@ -90,6 +118,9 @@ public:
     QWidget* pnlZap = nullptr;
     TObjectToolBar* zap = nullptr; // the same widget as pnlZap
     QWidget* pnlZapLevel = nullptr;
+    QToolButton* btnLvlVertexLight = nullptr;
+    QToolButton* btnFilDeFer = nullptr;
+    QComboBox* cbObjLevel = nullptr;
     GlPanel* pnlOgl = nullptr;
     TTexturesPopup* popoMaps = nullptr;
     QTimer* FPSTimer = nullptr;
@@ -98,6 +129,7 @@ private:
     bool active() const;
     void aimCameraAtObject();
     void drawObjectScene(int animationTime);
+    void drawLevelScene(int animationTime);
     void reportObjectProblems(const std::string& path, const std::vector<std::string>& problems);
 
     TfntDodAri& w_;

@@ -206,9 +206,9 @@ TEST_F(WindowOnSampleGame, EachKindOfEntryShowsItsSheetsAndPage) {
         {kNpc + "human_base\\human_base.asl", {"tbDef", "tbScript", "tb3D"}, "tbScript"},
         {"SFX\\door_open.wav", {"tbDef", "tbWav"}, "tbWav"},
         {kNpc + "goblin_base\\goblin_base.ftl", {"tbDef"}, "tbDef"},
-        {"GRAPH\\levels\\level11\\level11.dlf", {"tbDef", "tbData"}, "tbData"},
-        {"GAME\\GRAPH\\Levels\\level11\\fast.fts", {"tbDef", "tbData"}, "tbData"},
-        {"GRAPH\\levels\\level12\\level12.llf", {"tbDef", "tbData"}, "tbData"},
+        {"GRAPH\\levels\\level11\\level11.dlf", {"tbDef"}, "tbDef"},
+        {"GAME\\GRAPH\\Levels\\level11\\fast.fts", {"tbDef"}, "tbDef"},
+        {"GRAPH\\levels\\level12\\level12.llf", {"tbDef"}, "tbDef"},
         {"default.ini", {"tbDef", "tbData"}, "tbData"},
         {"GRAPH\\obj3d", {"tbDef"}, "tbDef"},
     };
@@ -224,9 +224,13 @@ TEST_F(WindowOnSampleGame, EachKindOfEntryShowsItsSheetsAndPage) {
             << w_->infoSheet->text().toStdString();
         EXPECT_TRUE(w_->sheet3D->pnlZapLevel->isHidden());
     }
-    // The zero-filled model is no FTL: one error naming it, and nothing else went wrong.
-    ASSERT_EQ(w_->errors.size(), 1) << w_->errors.join('\n').toStdString();
-    EXPECT_TRUE(w_->errors.front().contains(QStringLiteral("goblin_base.ftl"))) << w_->errors.front().toStdString();
+    // The zero-filled model is no FTL, and the zero-filled levels do not load: one error for each
+    // selection naming its file, and nothing else went wrong.
+    ASSERT_EQ(w_->errors.size(), 4) << w_->errors.join('\n').toStdString();
+    EXPECT_TRUE(w_->errors[0].contains(QStringLiteral("goblin_base.ftl"))) << w_->errors[0].toStdString();
+    EXPECT_TRUE(w_->errors[1].contains(QStringLiteral("level11"))) << w_->errors[1].toStdString();
+    EXPECT_TRUE(w_->errors[2].contains(QStringLiteral("level11"))) << w_->errors[2].toStdString();
+    EXPECT_TRUE(w_->errors[3].contains(QStringLiteral("level12"))) << w_->errors[3].toStdString();
     w_->errors.clear();
 
     // What the views hold: the decoded picture, the script's text, the script's icon.

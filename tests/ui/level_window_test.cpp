@@ -1,0 +1,325 @@
+// Levels in the real window on a small game folder written here: the level dispatch from any of
+// its three files, the level tool bar and object box, choosing and picking objects, wireframe
+// kept for single models, and a level that fails to load.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <GL/gl.h>
+
+#include <memory>
+
+#include "app/gl_panel.h"
+#include "app/main_window.h"
+#include "app/view3d_sheet.h"
+#include "archive/catalogue.h"
+#include "fixtures/bmp_writer.h"
+#include "fixtures/level_writer.h"
+#include "level/orv_level.h"
+#include "qt_test_environment.h"
+#include "render3d/camera.h"
+#include "render3d/ftl_writer.h"
+#include "script/script_obj.h"
+
+namespace dodari {
+namespace {
+
+const std::string kDlf = "GRAPH\\levels\\level7\\level7.DLF";
+const std::string kLlf = "GRAPH\\levels\\level7\\level7.LLF";
+const std::string kFts = "GAME\\GRAPH\\Levels\\level7\\fast.FTS";
+const std::string kModel = "GRAPH\\obj3d\\interactive\\test\\box\\box.ftl";
+
+QByteArray bytes(const std::vector<std::uint8_t>& v) {
+    return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
+// A red square of 0.4 view units facing the camera.
+std::vector<std::uint8_t> boxModel() {
+    TFtlModel m = NewFtlModel();
+    for (const auto& p : {std::array<float, 2>{-25.6f, -25.6f}, {25.6f, -25.6f}, {25.6f, 25.6f}, {-25.6f, 25.6f}}) {
+        TFtlVertex v;
+        v.position = {p[0], p[1], 0};
+        v.normal = {0, 0, -1};
+        m.vertices.push_back(v);
+    }
+    for (const auto& tri : {std::array<std::uint16_t, 3>{0, 1, 2}, {0, 2, 3}}) {
+        TFtlFace f;
+        f.vid = tri;
+        f.texid = 0;
+        m.faces.push_back(f);
+    }
+    TFtlTextureName t;
+    t.SetText("GRAPH\\obj3d\\textures\\red.bmp");
+    m.textures.push_back(t);
+    return WriteFtl(m);
+}
+
+class LevelWindow : public TfntDodAri {
+public:
+    QStringList errors;
+    void showError(const QString&, const QString& text) override { errors << text; }
+    void showMessage(const QString& text) override { errors << text; }
+};
+
+class LevelView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game_.isValid());
+        fixtures::LevelSpec spec;
+        spec.textures = {{1, "GRAPH\\obj3d\\textures\\floor.bmp"}};
+        fixtures::LevelFace floor;
+        floor.quad = true;
+        floor.textureId = 1;
+        floor.vertices[0] = {-512, 64, -512, 0, 0};
+        floor.vertices[1] = {1024, 64, -512, 1, 0};
+        floor.vertices[2] = {-512, 64, 1024, 0, 1};
+        floor.vertices[3] = {1024, 64, 1024, 1, 1};
+        spec.cell(0, 0).faces = {floor};
+        spec.colours.assign(4, 0xFFFFFF);
+        // Two boxes side by side, listed out of name order.
+        spec.objects = {{"C:\\GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\TEST\\BOX\\BOX.TEO", {256, 0, 256}, {0, 270, 0}, 12},
+                        {"C:\\GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\TEST\\BOX\\BOX.TEO", {0, 0, 256}, {0, 270, 0}, 3}};
+        write(kDlf, bytes(fixtures::WriteDlf(spec)));
+        write(kLlf, bytes(fixtures::WriteLlf(spec)));
+        write(kFts, bytes(fixtures::WriteFts(spec)));
+        write("GAME\\" + kModel, bytes(boxModel()));
+        write("GRAPH\\obj3d\\interactive\\test\\box\\box.asl", "ON INIT {\r\n}\r\n");
+        QImage red(4, 4, QImage::Format_RGB888);
+        red.fill(qRgb(220, 30, 30));
+        write("GRAPH\\obj3d\\textures\\red.bmp", bytes(fixtures::writeBmp(red)));
+        QImage grey(4, 4, QImage::Format_RGB888);
+        grey.fill(qRgb(128, 128, 128));
+        write("GRAPH\\obj3d\\textures\\floor.bmp", bytes(fixtures::writeBmp(grey)));
+        write(kModel, bytes(boxModel()));
+        // A level whose FTS is not one.
+        write("GRAPH\\levels\\level8\\level8.DLF", bytes(fixtures::WriteDlf(spec)));
+        write("GRAPH\\levels\\level8\\level8.LLF", bytes(fixtures::WriteLlf(spec)));
+        write("GAME\\GRAPH\\Levels\\level8\\fast.FTS", "not a level");
+
+        qputenv("DODARI_GAME_DIR", QFile::encodeName(game_.path()));
+        w_ = std::make_unique<LevelWindow>();
+        ASSERT_FALSE(w_->FormCreate({}).has_value());
+        w_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    }
+    void TearDown() override { w_.reset(); }
+
+    void write(const std::string& cataloguePath, const QByteArray& content) {
+        QString native = QString::fromStdString(cataloguePath);
+        native.replace('\\', '/');
+        const QString file = game_.filePath(native);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    void select(const std::string& path) {
+        TreeNode* n = w_->catalogue().FindNodeByPath(path);
+        ASSERT_NE(n, nullptr) << path;
+        w_->selectNode(n);
+    }
+    void waitFrames(int n) {
+        for (int i = 0; i < n; ++i) {
+            const std::uint64_t start = sheet().pnlOgl->frameCount();
+            sheet().pnlOgl->requestFrame();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sheet().pnlOgl->frameCount() > start; }, 10000));
+        }
+    }
+    void choose(const QString& name) {
+        sheet().cbObjLevel->setCurrentText(name);
+        sheet().cbObjLevelChange();
+    }
+    T3DSheet& sheet() { return *w_->sheet3D; }
+    QStringList boxItems() {
+        QStringList items;
+        for (int i = 0; i < sheet().cbObjLevel->count(); ++i)
+            items << sheet().cbObjLevel->itemText(i);
+        return items;
+    }
+
+    QTemporaryDir game_;
+    std::unique_ptr<LevelWindow> w_;
+};
+
+TEST_F(LevelView, AnyOfTheThreeFilesShowsTheLevelWithItsToolBar) {
+    for (const std::string& path : {kDlf, kLlf, kFts}) {
+        select(kModel); // something else in between
+        select(path);
+        EXPECT_TRUE(w_->errors.isEmpty()) << path << ": " << w_->errors.join('\n').toStdString();
+        ASSERT_TRUE(sheet().levelShown()) << path;
+        EXPECT_EQ(sheet().level().name, "level7");
+        EXPECT_EQ(w_->nbView->currentWidget(), w_->tb3D) << path;
+        EXPECT_TRUE(sheet().pnlZapLevel->isVisible()) << path;
+        EXPECT_EQ(boxItems(), QStringList({"BOX_0003", "BOX_0012"})) << path;
+        // The camera looks at the first placed object from 1 before it.
+        const TCamera& cam = sheet().camera();
+        EXPECT_EQ(cam.target, (TVector3{2, 0, 2})) << path;
+        EXPECT_EQ(cam.eye, (TVector3{2, 0, 1})) << path;
+    }
+    // A model afterwards: the level is gone with its tool bar.
+    select(kModel);
+    EXPECT_FALSE(sheet().levelShown());
+    EXPECT_FALSE(sheet().pnlZapLevel->isVisible());
+}
+
+TEST_F(LevelView, ChoosingAnObjectPlacesTheCameraAndASecondChoiceMovesTheBox) {
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    choose("BOX_0012");
+    TOrv_Level& level = sheet().level();
+    EXPECT_EQ(sheet().camera().target, (TVector3{2, 0, 2}));
+    EXPECT_EQ(sheet().camera().eye, (TVector3{2, 0, 1.5f}));
+    EXPECT_TRUE(level.levelObjects[0].script->object.selected);
+    choose("BOX_0003");
+    EXPECT_EQ(sheet().camera().eye, (TVector3{0, 0, 1.5f}));
+    EXPECT_FALSE(level.levelObjects[0].script->object.selected);
+    EXPECT_TRUE(level.levelObjects[1].script->object.selected);
+    waitFrames(2);
+    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
+}
+
+TEST_F(LevelView, ADoubleClickChoosesTheObjectUnderTheMouseWithoutMovingTheCamera) {
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    // Looking at the second box from further away, without choosing it.
+    sheet().camera().SetView({0, 0, 0.5f}, {0, 0, 2}, {0, -1, 0});
+    waitFrames(2);
+    QWidget* panel = sheet().pnlOgl;
+    const QPoint centre(panel->width() / 2, panel->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), QPointF(panel->mapToGlobal(centre)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &press);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(centre), QPointF(panel->mapToGlobal(centre)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &twice);
+    EXPECT_EQ(sheet().cbObjLevel->currentText(), "BOX_0003");
+    EXPECT_TRUE(sheet().level().levelObjects[1].script->object.selected);
+    EXPECT_EQ(sheet().camera().eye, (TVector3{0, 0, 0.5f}));
+    EXPECT_FALSE(sheet().lastPickMethod().empty());
+    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
+}
+
+TEST_F(LevelView, ArrowKeysMoveTheCameraOnlyWhileTheMouseWasLastOverThePanel) {
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    QWidget* panel = sheet().pnlOgl;
+    const QPoint centre(panel->width() / 2, panel->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), QPointF(panel->mapToGlobal(centre)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &press);
+    panel->setFocus();
+    ASSERT_TRUE(sheet().focus3D());
+    const TVector3 eye = sheet().camera().eye;
+    QTest::keyClick(panel, Qt::Key_Up);
+    EXPECT_NEAR(sheet().camera().eye.z, eye.z + 0.1f, 1e-5f);
+    QTest::keyClick(panel, Qt::Key_PageUp);
+    EXPECT_NEAR(sheet().camera().eye.y, eye.y - 0.1f, 1e-5f);
+
+    // The mouse went over the tree: the arrows are the tree's again.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(w_->tvDir, &enter);
+    EXPECT_FALSE(sheet().focus3D());
+    w_->tvDir->setFocus();
+    const QModelIndex before = w_->tvDir->currentIndex();
+    const TVector3 kept = sheet().camera().eye;
+    QTest::keyClick(w_->tvDir, Qt::Key_Up);
+    EXPECT_EQ(sheet().camera().eye, kept);
+    EXPECT_NE(w_->tvDir->currentIndex(), before);
+}
+
+TEST_F(LevelView, ATokenNamingALevelObjectChoosesIt) {
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    const TScriptObj& first = *sheet().level().levelObjects[0].script;
+    EXPECT_TRUE(sheet().selectLevelObject(first, "box_0003"));
+    EXPECT_EQ(sheet().cbObjLevel->currentText(), "BOX_0003");
+    EXPECT_TRUE(sheet().level().levelObjects[1].script->object.selected);
+    EXPECT_EQ(sheet().camera().eye, (TVector3{0, 0, 1.5f}));
+    EXPECT_FALSE(sheet().selectLevelObject(first, "box_0099"));
+    EXPECT_FALSE(sheet().selectLevelObject(w_->scriptObj(), "box_0012")); // not a level's script
+}
+
+TEST_F(LevelView, TheCaptionShowsTheFrameRateOfTheLevel) {
+    const QString saved = w_->savedCaption();
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    EXPECT_TRUE(sheet().FPSTimer->isActive());
+    const QRegularExpression rate(QRegularExpression::escape(saved) + QStringLiteral(" \\[(\\d+) fps\\]$"));
+    // Still: drawn on demand, so no frames are counted.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w_->windowTitle() == saved + " [0 fps]"; }, 5000))
+        << w_->windowTitle().toStdString();
+    // A held arrow key repeats: the camera moves on and frames are drawn.
+    QWidget* panel = sheet().pnlOgl;
+    const QPoint centre(panel->width() / 2, panel->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), QPointF(panel->mapToGlobal(centre)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &press);
+    panel->setFocus();
+    bool counted = false;
+    for (int i = 0; i < 60 && !counted; ++i) {
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(panel, &held);
+        QTest::qWait(20);
+        const auto m = rate.match(w_->windowTitle());
+        counted = m.hasMatch() && m.captured(1).toInt() > 0;
+    }
+    EXPECT_TRUE(counted) << w_->windowTitle().toStdString();
+}
+
+TEST_F(LevelView, WireframeStaysOnForASingleModel) {
+    select(kDlf);
+    waitFrames(1);
+    sheet().btnFilDeFer->click();
+    select(kModel);
+    waitFrames(1);
+    GlPanel* panel = sheet().pnlOgl;
+    panel->makeCurrent();
+    GLint modes[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    panel->doneCurrent();
+    EXPECT_EQ(modes[0], GL_LINE);
+    sheet().btnFilDeFer->click();
+    panel->makeCurrent();
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    panel->doneCurrent();
+    EXPECT_EQ(modes[0], GL_FILL);
+}
+
+TEST_F(LevelView, VertexLightingButtonSwitchesTheLevelsColours) {
+    select(kDlf);
+    EXPECT_TRUE(sheet().level().vertexLighting);
+    sheet().btnLvlVertexLight->click();
+    EXPECT_FALSE(sheet().level().vertexLighting);
+    // The button's state carries over to the next level.
+    select(kModel);
+    select(kFts);
+    EXPECT_FALSE(sheet().level().vertexLighting);
+}
+
+TEST_F(LevelView, ALevelThatFailsToLoadSaysSoOnceAndTheWindowGoesOn) {
+    select("GRAPH\\levels\\level8\\level8.DLF");
+    ASSERT_EQ(w_->errors.size(), 1) << w_->errors.join('\n').toStdString();
+    EXPECT_TRUE(w_->errors[0].contains("fast.FTS")) << w_->errors[0].toStdString();
+    EXPECT_FALSE(sheet().levelShown());
+    EXPECT_FALSE(sheet().pnlZapLevel->isVisible());
+    EXPECT_NE(w_->nbView->currentWidget(), w_->tb3D);
+    w_->errors.clear();
+    select(kDlf);
+    EXPECT_TRUE(sheet().levelShown());
+    EXPECT_TRUE(w_->errors.isEmpty());
+}
+
+} // namespace
+} // namespace dodari
