@@ -35,6 +35,7 @@
 #include "app/navigation_history.h"
 #include "app/script_debug_view.h"
 #include "app/script_sheet.h"
+#include "app/script_sheet_editing.h"
 #include "app/script_tool_panel.h"
 #include "app/view3d_sheet.h"
 #include "app/sound_view.h"
@@ -356,6 +357,10 @@ bool TfntDodAri::askConfirmation(const QString& text) {
 }
 
 void TfntDodAri::closeEvent(QCloseEvent* event) {
+    if (!closed_ && !scriptSheet->editing->confirmLeave()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
 }
