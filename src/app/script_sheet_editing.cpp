@@ -72,7 +72,8 @@ void TScriptSheetEditing::setLevelObjectSelector(ILevelObjectSelector* selector)
 
 bool TScriptSheetEditing::confirmLeave() {
     TScriptListBox& memo = *sheet_.Memo;
-    if (!memo.edited())
+    // A script no longer shown (the catalogue was read again under it) has nothing left to save.
+    if (!memo.edited() || memo.rowCount() == 0 || !w_.sheetVisible(sheet_.tbScript))
         return true;
     if (!guard_.confirm(true, sheet_.scriptObj().scriptName, [this] { return sheet_.saveScriptToFile(); }))
         return false;

@@ -281,6 +281,17 @@ TEST_F(ScriptSheetWiring, BackAndCloseAskFirst) {
     EXPECT_EQ(questions_.size(), 5);
 }
 
+TEST_F(ScriptSheetWiring, AScriptGoneWithAReloadIsNotAskedAbout) {
+    select(kHerald);
+    edit();
+    w_->chooseGameFolder = [this] { return game_.path(); };
+    w_->btnOpenGameFolderClick();
+    EXPECT_EQ(memo().rowCount(), 0);
+    select(kKey);
+    EXPECT_TRUE(questions_.isEmpty()) << questions_.join('\n').toStdString();
+    EXPECT_EQ(w_->selectedNode(), node(kKey));
+}
+
 TEST_F(ScriptSheetWiring, FindAndFindNextButtonsSearchTheScript) {
     select(kHerald);
     TScriptToolPanel& tools = *sheet().pnlScriptTools;
