@@ -282,7 +282,7 @@ void TfntDodAri::updateNoGamePanel() {
 
 void TfntDodAri::btnOpenGameFolderClick() {
     const QString dir = chooseGameFolder ? chooseGameFolder() : QString();
-    if (dir.isEmpty())
+    if (dir.isEmpty() || !scriptSheet->editing->confirmLeave()) // the reload replaces the script
         return;
     std::string native = QFile::encodeName(QDir::cleanPath(dir)).toStdString();
     if (!native.ends_with('/'))

@@ -281,14 +281,24 @@ TEST_F(ScriptSheetWiring, BackAndCloseAskFirst) {
     EXPECT_EQ(questions_.size(), 5);
 }
 
-TEST_F(ScriptSheetWiring, AScriptGoneWithAReloadIsNotAskedAbout) {
+TEST_F(ScriptSheetWiring, ReadingTheGameFolderAgainAsksOnceAndNotLater) {
     select(kHerald);
     edit();
     w_->chooseGameFolder = [this] { return game_.path(); };
+    answer_ = UnsavedChoice::Cancel;
     w_->btnOpenGameFolderClick();
+    EXPECT_EQ(questions_.size(), 1);
+    EXPECT_EQ(w_->selectedNode(), node(kHerald));
+    EXPECT_TRUE(memo().edited());
+    EXPECT_GT(memo().rowCount(), 0);
+
+    answer_ = UnsavedChoice::Discard;
+    w_->btnOpenGameFolderClick();
+    EXPECT_EQ(questions_.size(), 2);
     EXPECT_EQ(memo().rowCount(), 0);
+    // The script is gone from the view: nothing is asked about it any more.
     select(kKey);
-    EXPECT_TRUE(questions_.isEmpty()) << questions_.join('\n').toStdString();
+    EXPECT_EQ(questions_.size(), 2) << questions_.join('\n').toStdString();
     EXPECT_EQ(w_->selectedNode(), node(kKey));
 }
 
