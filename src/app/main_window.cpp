@@ -36,6 +36,7 @@
 #include "app/navigation_history.h"
 #include "app/script_debug_view.h"
 #include "app/script_sheet.h"
+#include "app/script_sheet_editing.h"
 #include "app/script_tool_panel.h"
 #include "app/view3d_sheet.h"
 #include "app/sound_view.h"
@@ -283,7 +284,7 @@ void TfntDodAri::updateNoGamePanel() {
 
 void TfntDodAri::btnOpenGameFolderClick() {
     const QString dir = chooseGameFolder ? chooseGameFolder() : QString();
-    if (dir.isEmpty())
+    if (dir.isEmpty() || !scriptSheet->editing->confirmLeave()) // the reload replaces the script
         return;
     openGameFolder(dir);
 }
@@ -365,6 +366,10 @@ bool TfntDodAri::askConfirmation(const QString& text) {
 }
 
 void TfntDodAri::closeEvent(QCloseEvent* event) {
+    if (!closed_ && !scriptSheet->editing->confirmLeave()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
 }

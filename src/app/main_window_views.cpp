@@ -33,6 +33,7 @@
 #include "app/memo_widget.h"
 #include "app/navigation.h"
 #include "app/script_sheet.h"
+#include "app/script_sheet_editing.h"
 #include "app/sound_view.h"
 #include "app/teleport_menu.h"
 #include "app/view3d_sheet.h"
@@ -88,6 +89,7 @@ void TfntDodAri::buildViews() {
     soundView = new TSoundView;
     soundView->setObjectName(QStringLiteral("soundView"));
     fillSheet(tbWav, soundView);
+    scriptSheet->editing->attachHover(); // it plays through the sound view's player
 
     navigation = new TNavigation(*this);
     connect(nbView, &QTabWidget::currentChanged, this, [this] { nbViewChange(); });
@@ -104,7 +106,17 @@ void TfntDodAri::buildViews() {
 
 void TfntDodAri::wireTree() {
     connect(tvDir->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { tvDirChange(CatalogueTreeModel::nodeOf(current)); });
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                // An edited script is not replaced without asking; on Cancel the tree goes back.
+                // (Steps that do not record, the history's and followToNode, asked already.)
+                if (navigation->recording() && current.isValid() && !scriptSheet->editing->confirmLeave()) {
+                    const QSignalBlocker quiet(tvDir->selectionModel());
+                    tvDir->selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
+                    tvDir->viewport()->update();
+                    return;
+                }
+                tvDirChange(CatalogueTreeModel::nodeOf(current));
+            });
     connect(tvDir, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         if (CatalogueTreeModel::nodeOf(index) == selectedNode())
             treePopup->tvDirDblClick();
@@ -197,6 +209,8 @@ void TfntDodAri::reportEntryError(const TreeNode* node, const std::exception& e)
 }
 
 void TfntDodAri::tvDirChange(TreeNode* node) {
+    // The preview goes first: it and the sound view both use the same temporary sound file.
+    scriptSheet->editing->closeHover();
     // A run in progress (this selection came while it let messages through) stops here rather
     // than going on with its queued events in whatever is loaded next.
     scriptSheet->endScriptRun();
@@ -342,7 +356,7 @@ void TfntDodAri::reselectAfterReload(const TreeNode* node, const std::string& sc
 }
 
 void TfntDodAri::followToNode(const TreeNode* node) {
-    if (!node)
+    if (!node || (node != selectedNode() && !scriptSheet->editing->confirmLeave()))
         return;
     navigation->pushBack();
     RecordingOff off(navigation->recordingFlag());

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/navigation_history.h"
 #include "app/script_sheet.h"
+#include "app/script_sheet_editing.h"
 #include "archive/catalogue.h"
 #include "platform/cp1252.h"
 
@@ -79,6 +80,10 @@ void TNavigation::goTo(const TPredInfo& record) {
 }
 
 void TNavigation::imgPred_OnClick() {
+    // An edited script is not replaced without asking.
+    if (const auto& steps = history_.back(); !steps.empty() && steps.front().node != w_.selectedNode() &&
+                                          !w_.scriptSheet->editing->confirmLeave())
+        return;
     w_.scriptSheet->resetSelectionState();
     const std::optional<TPredInfo> record = history_.takeBack();
     if (!record)
@@ -91,6 +96,10 @@ void TNavigation::imgPred_OnClick() {
 }
 
 void TNavigation::imgNext_OnClick() {
+    // An edited script is not replaced without asking.
+    if (const auto& steps = history_.forward(); !steps.empty() && steps.front().node != w_.selectedNode() &&
+                                          !w_.scriptSheet->editing->confirmLeave())
+        return;
     w_.scriptSheet->resetSelectionState();
     const std::optional<TPredInfo> record = history_.takeForward();
     if (!record)

@@ -9,6 +9,7 @@
 #include "app/memo_widget.h"
 #include "app/navigation.h"
 #include "app/script_sheet.h"
+#include "app/script_sheet_editing.h"
 #include "app/script_tool_panel.h"
 #include "app/view3d_sheet.h"
 #include "platform/cp1252.h"
@@ -78,14 +79,11 @@ void TScriptDebugView::pause(int milliseconds) {
 }
 
 void TScriptDebugView::closeHoverPreview() {
-    // The Script sheet has no hover preview yet.
+    sheet_.editing->closeHover();
 }
 
 void TScriptDebugView::setCaretBlinking(bool on) {
-    if (on)
-        sheet_.timerBlink->start();
-    else
-        sheet_.timerBlink->stop();
+    sheet_.Memo->setActive(on);
 }
 
 void TScriptDebugView::fillAnimationList(const std::vector<std::string>&) {

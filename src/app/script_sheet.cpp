@@ -1,6 +1,5 @@
 // The window's Script sheet: `Memo` and its tool bar, loading a selected script into the window's
-// script object, the inherited-lines switch, the clipboard buttons, the caret blink, and writing the
-// script out to a file.
+// script object, the inherited-lines switch, the debugger, and writing the script out to a file.
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +26,7 @@
 #include "app/script_sheet.h"
 #include "app/memo_widget.h"
 #include "app/script_debug_view.h"
+#include "app/script_sheet_editing.h"
 #include "app/script_tool_panel.h"
 #include "app/view3d_sheet.h"
 #include "app/view_dispatch.h"
@@ -36,9 +36,8 @@
 #include "archive/pak_entry_writer.h"
 #include "platform/cp1252.h"
 #include "platform/path_resolver.h"
-#include "script/script_clipboard.h"
 #include "script/script_debugger.h"
-#include "script/script_editing.h"
+#include "script/script_editor.h"
 #include "script/script_obj.h"
 
 namespace dodari {
@@ -113,28 +112,22 @@ TScriptSheet::TScriptSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), 
     Memo = new TScriptListBox;
     layout->addWidget(Memo, 1);
     Memo->setScript(script_.get());
-    script_->listBox = Memo;
-
-    timerBlink = new QTimer(this);
-    timerBlink->setObjectName(QStringLiteral("timerBlink"));
-    timerBlink->setInterval(750);
-    connect(timerBlink, &QTimer::timeout, this, [this] { timerBlinkTimer(); });
 
     TScriptToolPanel* t = pnlScriptTools;
     connect(Memo, &TScriptListBox::rowClicked, this, [this] { MemoClick(); });
     connect(t->imgHeritage, &ImageButton::clicked, this, [this] { imgHeritageClick(); });
     connect(t->imgSave, &ImageButton::clicked, this, [this] { imgSaveClick(); });
     connect(t->imgPak, &ImageButton::clicked, this, [this] { imgPakClick(); });
-    connect(t->imgCut, &ImageButton::clicked, this, [this] { imgCutClick(); });
-    connect(t->imgCopy, &ImageButton::clicked, this, [this] { imgCopyClick(); });
-    connect(t->imgPaste, &ImageButton::clicked, this, [this] { imgPasteClick(); });
-
-    // Commands that have nothing to act on yet.
-    t->setInactive(t->imgFind, ToolGlyph::Find);
-    t->setInactive(t->imgNext, ToolGlyph::FindNext);
+    connect(Memo, &TScriptListBox::debuggerButtonsNeeded, this, [this] { refreshDebuggerButtons(); });
 
     debugView_ = std::make_unique<TScriptDebugView>(w_, *this);
     debugger_ = std::make_unique<ScriptDebugger>(*script_, *debugView_);
+    // The editor's F2 (Ctrl), F4, F5, F6, F8 and F9.
+    Memo->setDebuggerKeyHandler([this](DebuggerKey key) {
+        const bool result = applyDebuggerKey(*debugger_, key);
+        afterScriptRun();
+        return result;
+    });
     connect(t->imgF9, &ImageButton::clicked, this, [this] { imgF9Click(); });
     connect(t->imgPause, &ImageButton::clicked, this, [this] { imgPauseClick(); });
     connect(t->imgStep, &ImageButton::clicked, this, [this] { imgStepClick(); });
@@ -178,10 +171,14 @@ TScriptSheet::TScriptSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), 
     w_.addAction(actStep3D);
     connect(actStep3D, &QAction::triggered, this, [this] { step3DPageKey(); });
 
-    clipboard_ = makeSystemClipboard();
+    editing = new TScriptSheetEditing(w_, *this);
 }
 
-TScriptSheet::~TScriptSheet() = default;
+TScriptSheet::~TScriptSheet() {
+    // The hover controller and the editor's items go while `Memo` still exists.
+    delete editing;
+    editing = nullptr;
+}
 
 void TScriptSheet::clearRows() {
     Memo->setRowCount(0);
@@ -216,6 +213,7 @@ void TScriptSheet::pageChanged(QWidget* current) {
                                                  : DebuggerPage::Other;
     const DebuggerPage from = shownPage_;
     shownPage_ = to;
+    editing->closeHover();
     // Hint, caret blink, animation box and frame-rate display.
     debugger_->pageChanged(from, to);
     update3DPageKeys();
@@ -239,6 +237,7 @@ bool TScriptSheet::showScript(TreeNode* node) {
         return false;
     }
     debugger_->scriptLoaded();
+    Memo->scriptLoaded();
     Memo->resetSelectionState();
     Memo->setTopIndex(0);
     Memo->setItemIndex(Memo->rowCount() > 0 ? 0 : -1);
@@ -323,6 +322,7 @@ void TScriptSheet::update3DPageKeys() {
 
 void TScriptSheet::popScriptPopup(const QPoint& pos) {
     popupRow_ = Memo->rowAt(pos);
+    editing->beforePopup();
     popScript->popup(Memo->viewport()->mapToGlobal(pos));
 }
 
@@ -355,51 +355,6 @@ void TScriptSheet::endScriptRun() {
     script_->eventQueue.clear();
 }
 
-void TScriptSheet::timerBlinkTimer() {
-    if (w_.nbView->currentWidget() != tbScript)
-        return;
-    Memo->editor().caretPhase = !Memo->editor().caretPhase;
-    Memo->redrawRow(-1);
-}
-
-// ---- clipboard ---------------------------------------------------------------------------------
-
-void TScriptSheet::afterScriptEdit() {
-    // The primitives set the row count; the map and the button follow it.
-    script_->rebuildDisplayMap();
-    updateHeritagePicture();
-    refreshDebuggerButtons();
-    Memo->viewport()->update();
-}
-
-void TScriptSheet::imgCutClick() {
-    pnlScriptTools->showPicture(pnlScriptTools->imgCut, QStringLiteral("imgCut2"));
-    QCoreApplication::processEvents();
-    cutSelection(*script_, Memo->editor().selection, *clipboard_);
-    afterScriptEdit();
-    QTimer::singleShot(200, pnlScriptTools->imgCut,
-                       [this] { pnlScriptTools->showPicture(pnlScriptTools->imgCut, QStringLiteral("imgCut1")); });
-}
-
-void TScriptSheet::imgCopyClick() {
-    pnlScriptTools->showPicture(pnlScriptTools->imgCopy, QStringLiteral("imgCopy2"));
-    QCoreApplication::processEvents();
-    copySelection(*script_, Memo->editor().selection, *clipboard_);
-    refreshDebuggerButtons();
-    Memo->viewport()->update();
-    QTimer::singleShot(200, pnlScriptTools->imgCopy,
-                       [this] { pnlScriptTools->showPicture(pnlScriptTools->imgCopy, QStringLiteral("imgCopy1")); });
-}
-
-void TScriptSheet::imgPasteClick() {
-    pnlScriptTools->showPicture(pnlScriptTools->imgPaste, QStringLiteral("imgPaste2"));
-    QCoreApplication::processEvents();
-    pasteClipboard(*script_, Memo->editor().selection, *clipboard_);
-    afterScriptEdit();
-    QTimer::singleShot(200, pnlScriptTools->imgPaste,
-                       [this] { pnlScriptTools->showPicture(pnlScriptTools->imgPaste, QStringLiteral("imgPaste1")); });
-}
-
 // ---- writing the script out --------------------------------------------------------------------
 
 namespace {
@@ -422,8 +377,12 @@ QString askSaveFileName(QWidget* parent, const QString& title, const QString& fo
 } // namespace
 
 void TScriptSheet::imgSaveClick() {
+    saveScriptToFile();
+}
+
+bool TScriptSheet::saveScriptToFile() {
     if (script_->scriptPath.empty())
-        return;
+        return false;
     PressedPicture pressed(pnlScriptTools, pnlScriptTools->imgSave, "imgSave2", "imgSave1");
     QCoreApplication::processEvents();
 
@@ -446,17 +405,21 @@ void TScriptSheet::imgSaveClick() {
                                QStringLiteral("asl"), true, proposed);
     }
     if (file.isEmpty())
-        return;
+        return false;
 
     QFile out(file);
     const QByteArray bytes = ownText(*script_);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
         w_.showError(kTitle, QStringLiteral("Cannot save the script to ") + file + QStringLiteral(": ") + out.errorString());
-        return;
+        return false;
     }
     out.close();
-    if (out.error() != QFileDevice::NoError)
+    if (out.error() != QFileDevice::NoError) {
         w_.showError(kTitle, QStringLiteral("Cannot save the script to ") + file + QStringLiteral(": ") + out.errorString());
+        return false;
+    }
+    Memo->markSaved();
+    return true;
 }
 
 void TScriptSheet::imgPakClick() {
@@ -500,6 +463,7 @@ void TScriptSheet::imgPakClick() {
         try {
             WriteEntryToPak(content, archive, script_->scriptPath, &splash);
             reloaded = true;
+            Memo->markSaved();
             w_.catalogue().ReloadPak(archive, &splash);
         } catch (const std::exception& e) {
             const QString problem = gameText(e.what());

@@ -1,6 +1,7 @@
 #pragma once
 // The Script sheet (`tbScript`): the script list `Memo` and its tool panel, the popup `popScript`,
-// the caret blink, the debugger's buttons and keys, the clipboard and writing the script out. It
+// the debugger's buttons and keys, and writing the script out; the editor's wiring, the hover
+// previews and the unsaved-changes prompt are its part `editing`. It
 // owns the window's script object, whose 3D object the 3D sheet shows; the frame tells it what was
 // selected and when pages change, and it asks the frame (never another sheet's widgets) for the
 // rest: messages, the tree, the 3D sheet's duties after a run.
@@ -15,16 +16,15 @@
 
 class QAction;
 class QMenu;
-class QTimer;
 class QWidget;
 
 namespace dodari {
 
-class IScriptClipboard;
 class TfntDodAri;
 class TScriptDebugView;
 class TScriptListBox;
 class TScriptObj;
+class TScriptSheetEditing;
 class TScriptToolPanel;
 struct TreeNode;
 
@@ -59,13 +59,11 @@ public:
 
     // ---- handlers ----
     void MemoClick();
-    void timerBlinkTimer();
     void imgHeritageClick();
     void imgSaveClick();
     void imgPakClick();
-    void imgCutClick();
-    void imgCopyClick();
-    void imgPasteClick();
+    // "Save to file ...": true when the script was written (false when cancelled or failed).
+    bool saveScriptToFile();
     // Sets the breakpoint and set-cursor pictures for the current row.
     void refreshDebuggerButtons();
     // Shows on the inherited-script button whether the script has inherited lines and whether
@@ -97,7 +95,6 @@ public:
     QWidget* const tbScript;
     TScriptListBox* Memo = nullptr;
     TScriptToolPanel* pnlScriptTools = nullptr;
-    QTimer* timerBlink = nullptr;
     QMenu* popScript = nullptr;
     QAction* mnuF5 = nullptr;
     QAction* mnuF4 = nullptr;
@@ -106,16 +103,16 @@ public:
     // Script sheet exists, so that the keys stay the editor's on the Script sheet.
     QAction* actRun3D = nullptr;
     QAction* actStep3D = nullptr;
+    // The editor, hover and prompt wiring.
+    TScriptSheetEditing* editing = nullptr;
 
 private:
-    void afterScriptEdit();
     void afterScriptRun();
     // After "Compress to Pak" the view is put back as it was.
     void restoreScriptView(int topIndex, int itemIndex);
 
     TfntDodAri& w_;
     std::unique_ptr<TScriptObj> script_;
-    std::unique_ptr<IScriptClipboard> clipboard_;
     std::unique_ptr<TScriptDebugView> debugView_; // outlives the debugger, which reports to it
     std::unique_ptr<ScriptDebugger> debugger_;
     int popupRow_ = -1;

@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/memo_widget.h"
+#include "app/script_sheet.h"
 #include "app/script_tool_panel.h"
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
@@ -68,7 +69,7 @@ TEST(ScriptEditorWindow, TypeSelectFindUndoSaveCompressAndSeeTheNewText)
     TreeNode* guard = cat.FindTreeNode(kGuard);
     ASSERT_NE(guard, nullptr);
     w->selectNode(guard);
-    TScriptListBox& memo = *w->Memo;
+    TScriptListBox& memo = *w->scriptSheet->Memo;
     QWidget* vp = memo.viewport();
     const int cw = w->scriptObj().listFont().charWidth();
     const auto at = [&](int row, int column) {
@@ -110,16 +111,16 @@ TEST(ScriptEditorWindow, TypeSelectFindUndoSaveCompressAndSeeTheNewText)
 
     // Save to a file.
     const QString target = game.filePath("guard.asl");
-    w->chooseScriptFile = [&](const QString&, const QString&) { return target; };
-    QTest::mouseClick(w->pnlScriptTools->imgSave, Qt::LeftButton);
+    w->scriptSheet->chooseScriptFile = [&](const QString&, const QString&) { return target; };
+    QTest::mouseClick(w->scriptSheet->pnlScriptTools->imgSave, Qt::LeftButton);
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const std::vector<std::uint8_t> bytes = crlf(edited);
     EXPECT_EQ(saved.readAll(), QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 
     // Compress into its archive, select another script and this one again: the new text.
-    w->choosePakFile = [&](const QString& folder, const QString& proposed) { return QDir(folder).filePath(proposed); };
-    QTest::mouseClick(w->pnlScriptTools->imgPak, Qt::LeftButton);
+    w->scriptSheet->choosePakFile = [&](const QString& folder, const QString& proposed) { return QDir(folder).filePath(proposed); };
+    QTest::mouseClick(w->scriptSheet->pnlScriptTools->imgPak, Qt::LeftButton);
     EXPECT_TRUE(w->errors.isEmpty()) << w->errors.join('\n').toStdString();
     w->selectNode(cat.FindTreeNode(kHuman));
     w->selectNode(cat.FindTreeNode(kGuard));

@@ -219,22 +219,22 @@ TEST_F(ScriptSheet, AScriptThatCannotBeReadIsReportedByNameAndShowsNoScript) {
 
 TEST_F(ScriptSheet, AClickMakesARowCurrentAndTheCaretBlinksOnlyOnTheScriptPage) {
     select("GRAPH\\long\\long.asl");
-    EXPECT_TRUE(w_->scriptSheet->timerBlink->isActive());
-    EXPECT_EQ(w_->scriptSheet->timerBlink->interval(), 750);
+    EXPECT_TRUE(memo().active());
     QTest::mouseClick(memo().viewport(), Qt::LeftButton, {}, QPoint(60, 3 * 16 + 8));
     EXPECT_EQ(memo().itemIndex(), 3);
     QTest::mouseClick(memo().viewport(), Qt::LeftButton, {}, QPoint(60, 5));
     EXPECT_EQ(memo().itemIndex(), 0);
 
+    // The caret changes phase while the page shows, and stands still on another page.
     const bool phase = memo().editor().caretPhase;
-    w_->scriptSheet->timerBlinkTimer();
-    EXPECT_NE(memo().editor().caretPhase, phase);
+    QTRY_VERIFY_WITH_TIMEOUT(memo().editor().caretPhase != phase, 3 * TScriptListBox::kBlinkInterval);
     w_->nbView->setCurrentWidget(w_->tbDef);
-    EXPECT_FALSE(w_->scriptSheet->timerBlink->isActive());
-    w_->scriptSheet->timerBlinkTimer(); // another page: nothing blinks
-    EXPECT_NE(memo().editor().caretPhase, phase);
+    EXPECT_FALSE(memo().active());
+    const bool stopped = memo().editor().caretPhase;
+    QTest::qWait(2 * TScriptListBox::kBlinkInterval);
+    EXPECT_EQ(memo().editor().caretPhase, stopped);
     w_->nbView->setCurrentWidget(w_->tbScript);
-    EXPECT_TRUE(w_->scriptSheet->timerBlink->isActive());
+    EXPECT_TRUE(memo().active());
 }
 
 TEST_F(ScriptSheet, TheHistoryReturnsToTheScriptRowAndScrollPosition) {
