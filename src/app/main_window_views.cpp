@@ -90,6 +90,8 @@ void TfntDodAri::buildViews() {
     soundView->setObjectName(QStringLiteral("soundView"));
     fillSheet(tbWav, soundView);
     scriptSheet->editing->attachHover(); // it plays through the sound view's player
+    // A script token that names a level object selects it in the level object box.
+    scriptSheet->editing->setLevelObjectSelector(sheet3D);
 
     navigation = new TNavigation(*this);
     connect(nbView, &QTabWidget::currentChanged, this, [this] { nbViewChange(); });
