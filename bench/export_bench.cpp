@@ -11,6 +11,7 @@
 
 #include "archive/catalogue.h"
 #include "bench_memory.h"
+#include "synthetic_model.h"
 #include "export/glb_export.h"
 #include "fixtures/bmp_writer.h"
 #include "render3d/ftl_format.h"
@@ -20,55 +21,10 @@ namespace {
 
 using namespace dodari;
 
-constexpr int kVertices = 100000;
-constexpr int kFaces = 200000;
+constexpr int kVertices = bench::kLargeModelVertices;
+constexpr int kFaces = bench::kLargeModelFaces;
+using bench::BuildLargeModel;
 
-// The same model as ftl_bench's.
-TFtlModel BuildLargeModel()
-{
-    TFtlModel m = NewFtlModel();
-    m.vertices.resize(kVertices);
-    for (int i = 0; i < kVertices; ++i) {
-        TFtlVertex& v = m.vertices[static_cast<std::size_t>(i)];
-        v.position = {float(i % 317) * 3.0f, float(i / 317) * 2.0f, float(i % 13) - 6.0f};
-        v.normal = {0.0f, 0.0f, -1.0f};
-    }
-    m.faces.resize(kFaces);
-    for (int i = 0; i < kFaces; ++i) {
-        TFtlFace& f = m.faces[static_cast<std::size_t>(i)];
-        const int a = (i / 2) % (kVertices - 318);
-        f.vid = {std::uint16_t(a % 65536), std::uint16_t((a + 1) % 65536), std::uint16_t((a + 317) % 65536)};
-        f.texid = static_cast<std::int16_t>(i % 16);
-        f.transval = (i % 10 == 0) ? 0.5f : 0.0f;
-    }
-    for (int t = 0; t < 16; ++t) {
-        TFtlTextureName name;
-        name.SetText("GRAPH\\obj3d\\textures\\bench_" + std::to_string(t) + ".bmp");
-        m.textures.push_back(name);
-    }
-    for (int g = 0; g < 32; ++g) {
-        TFtlGroup group;
-        group.SetName("group" + std::to_string(g));
-        for (int i = g; i < kVertices; i += 32)
-            group.indices.push_back(i);
-        group.origin = g;
-        m.groups.push_back(std::move(group));
-    }
-    for (int p = 0; p < 64; ++p) {
-        TFtlNamedPoint point;
-        point.SetName("point" + std::to_string(p));
-        point.vertex = p * 1000;
-        m.namedPoints.push_back(point);
-    }
-    for (int s = 0; s < 8; ++s) {
-        TFtlSelection sel;
-        sel.SetName("sel" + std::to_string(s));
-        for (int i = s; i < kVertices; i += 8)
-            sel.indices.push_back(i);
-        m.selections.push_back(std::move(sel));
-    }
-    return m;
-}
 
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "bench_memory.h"
+#include "synthetic_level.h"
 #include "export/level_export.h"
 #include "fixtures/level_writer.h"
 #include "level/orv_level.h"
@@ -30,65 +31,9 @@ namespace {
 using namespace dodari;
 
 // The same level as level_bench's.
-constexpr int kCells = 64;
-constexpr int kFaces = 300000;
-constexpr int kObjects = 500;
-constexpr int kTextures = 32;
-constexpr float kCellSize = 512.0f;
-
 TLevelFiles BuildLevel()
 {
-    fixtures::LevelSpec s;
-    s.cellsX = kCells;
-    s.cellsZ = kCells;
-    s.cells.resize(kCells * kCells);
-    for (int t = 0; t < kTextures; ++t)
-        s.textures.push_back({t, "GRAPH\\obj3d\\textures\\bench_" + std::to_string(t) + ".bmp"});
-    // A rolling terrain: each cell a grid of small tiles, heights from the position.
-    const int perCell = kFaces / (kCells * kCells);
-    int extra = kFaces - perCell * kCells * kCells;
-    int n = 0;
-    for (int cz = 0; cz < kCells; ++cz)
-        for (int cx = 0; cx < kCells; ++cx) {
-            auto& cell = s.cell(cx, cz);
-            const int count = perCell + (extra-- > 0 ? 1 : 0);
-            cell.faces.reserve(static_cast<std::size_t>(count));
-            for (int i = 0; i < count; ++i, ++n) {
-                fixtures::LevelFace f;
-                f.quad = n % 5 != 0;
-                f.textureId = n % kTextures;
-                f.transparency = n % 10 == 3 ? 0.5f + static_cast<float>(n % 3) : 0.0f;
-                const float size = kCellSize / 9.0f;
-                const float x = cx * kCellSize + (i % 9) * size;
-                const float z = cz * kCellSize + ((i / 9) % 9) * size;
-                auto height = [](float px, float pz) { return 40.0f * std::sin(px * 0.003f) * std::cos(pz * 0.002f); };
-                const float corners[4][2] = {{0, 0}, {size, 0}, {0, size}, {size, size}};
-                for (int k = 0; k < 4; ++k) {
-                    const float px = x + corners[k][0], pz = z + corners[k][1];
-                    f.vertices[k] = {px, height(px, pz) - (i / 81) * 64.0f, pz, corners[k][0] / size, corners[k][1] / size};
-                }
-                cell.faces.push_back(f);
-            }
-        }
-    for (const auto& cell : s.cells)
-        for (const auto& f : cell.faces)
-            for (int k = 0; k < (f.quad ? 4 : 3); ++k)
-                s.colours.push_back(0x00204060u + static_cast<std::uint32_t>(s.colours.size() % 128));
-    for (int o = 0; o < kObjects; ++o)
-        s.objects.push_back({"C:\\ORV\\GRAPH\\OBJ3D\\INTERACTIVE\\ITEMS\\BENCH\\BENCH_" + std::to_string(o % 20) + ".TEO",
-                             {static_cast<float>(o % 64) * kCellSize, 0.0f, static_cast<float>(o / 8) * kCellSize},
-                             {0.0f, static_cast<float>(o), 0.0f},
-                             o});
-    s.anchors.assign(2000, {1, 2});
-    TLevelFiles files;
-    files.name = "bench";
-    files.dlfPath = "GRAPH\\levels\\bench\\bench.DLF";
-    files.llfPath = "GRAPH\\levels\\bench\\bench.LLF";
-    files.ftsPath = "GAME\\GRAPH\\Levels\\bench\\fast.FTS";
-    files.dlf = fixtures::WriteDlf(s);
-    files.llf = fixtures::WriteLlf(s);
-    files.fts = fixtures::WriteFts(s);
-    return files;
+    return bench::BuildSyntheticLevel();
 }
 
 double statusMiB(const char* field)
