@@ -211,3 +211,21 @@ TEST_F(EverydayWindow, ExportAsGltfFromTheTreeAndTheThreeDView) {
 
 } // namespace
 } // namespace dodari
+
+namespace dodari {
+namespace {
+
+// `dodari FILE.pak`, as a file manager starts the installed viewer: that archive alone is shown.
+TEST(EverydayStart, AnArchiveGivenOnTheCommandLineIsShownAlone) {
+    QTemporaryDir copy;
+    ASSERT_TRUE(QFile::copy(kSampleGame + "/sound.pak", copy.filePath("sound.pak")));
+    qputenv("DODARI_GAME_DIR", QFile::encodeName(kSampleGame));
+    QuietWindow w;
+    ASSERT_FALSE(w.FormCreate({QFile::encodeName(copy.filePath("sound.pak")).toStdString()}).has_value());
+    EXPECT_NE(w.catalogue().FindTreeNode("SFX\\door_open.wav"), nullptr);
+    EXPECT_EQ(w.catalogue().FindTreeNode(kTexture), nullptr) << "no other archive of the game";
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+}
+
+} // namespace
+} // namespace dodari
