@@ -58,9 +58,9 @@ void TDataSheet::updateCaption() {
     const QString bytes = tr("%1 bytes").arg(locale.toString(size_));
     switch (view->mode()) {
     case TDataView::Mode::Text:
-        lblData->setText(view->lineScanFinished()
-                             ? tr("Text, %1 lines, %2").arg(locale.toString(view->rowCount()), bytes)
-                             : tr("Text, %1 lines so far, %2").arg(locale.toString(view->rowCount()), bytes));
+        lblData->setText((view->lineScanFinished() ? tr("Text, %1 %2, %3") : tr("Text, %1 %2 so far, %3"))
+                             .arg(locale.toString(view->rowCount()), view->rowCount() == 1 ? tr("line") : tr("lines"),
+                                  bytes));
         break;
     case TDataView::Mode::Hex:
         lblData->setText(tr("Binary data, %1, as hex").arg(bytes));
