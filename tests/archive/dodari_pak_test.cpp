@@ -26,6 +26,7 @@
 #include "archive/pak_reader.h"
 #include "archive/pak_table_writer.h"
 #include "archive_test_support.h"
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
@@ -35,43 +36,13 @@ namespace {
 using test::bytesOf;
 using test::readFile;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& arg)
-{
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::quoted;
+using test::slurp;
+using test::ToolRun;
 
 ToolRun dodariPak(const test::ScratchDir& scratch, const std::vector<std::string>& args)
 {
-    // A tool that hangs fails the test instead of stopping it (timeout's status is 124).
-    std::string command = "timeout 60 " + quoted(DODARI_PAK_EXE);
-    for (const auto& arg : args)
-        command += " " + quoted(arg);
-    const fs::path out = scratch.path() / "stdout.txt";
-    const fs::path err = scratch.path() / "stderr.txt";
-    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
-    ToolRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = slurp(out);
-    run.err = slurp(err);
-    return run;
+    return test::runTool(DODARI_PAK_EXE, args, scratch.path());
 }
 
 void writeBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes)
@@ -378,8 +349,9 @@ TEST(DodariPak, ControlCharactersInNamesArePrintedEscaped)
         const std::string& shown = args[0] == "extract" ? run.err : run.out;
         EXPECT_NE(shown.find("red\\x1b[31m.txt"), std::string::npos) << shown;
         EXPECT_NE(shown.find("two\\nlines.txt"), std::string::npos) << shown;
-        if (args[0] != "extract") // a C1 character is no reason to refuse the name on disk
+        if (args[0] != "extract") { // a C1 character is no reason to refuse the name on disk
             EXPECT_NE(shown.find("c1\\u00812J.txt"), std::string::npos) << shown;
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "fixtures/byte_writer.h"
 #include "level_test_support.h"
+#include "tool_run.h"
 #include "sample_game.h"
 
 namespace dodari {
@@ -21,27 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& arg)
-{
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::ToolRun;
 
 class LevelInfo : public ::testing::Test {
 protected:
@@ -60,20 +41,10 @@ protected:
         dir = nullptr;
     }
 
-    static ToolRun info(const std::vector<std::string>& args)
+    static ToolRun info(std::vector<std::string> args)
     {
-        std::string command = quoted(DODARI_PAK_EXE) + " info";
-        for (const auto& arg : args)
-            command += " " + quoted(arg);
-        const fs::path out = fs::path(dir->path().toStdString()) / "stdout.txt";
-        const fs::path err = fs::path(dir->path().toStdString()) / "stderr.txt";
-        command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
-        ToolRun run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = slurp(out);
-        run.err = slurp(err);
-        return run;
+        args.insert(args.begin(), "info");
+        return test::runTool(DODARI_PAK_EXE, args, fs::path(dir->path().toStdString()));
     }
     static json infoJson(const std::vector<std::string>& extra, const std::string& entry)
     {
