@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QWidget>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "app/main_window.h"
@@ -32,9 +34,23 @@ QString gameText(const std::string& s) {
 
 // ---- the Script sheet's side ----------------------------------------------------------------------
 
+bool TScriptSheet::givenBackRunPending() const {
+    return std::any_of(retiredDebuggers_.begin(), retiredDebuggers_.end(),
+                       [](const std::unique_ptr<ScriptDebugger>& d) { return d->running(); });
+}
+
+void TScriptSheet::keepUntilRunReturns(std::unique_ptr<TScriptObj> script) {
+    script->level = nullptr; // the level it was placed in is going
+    script->listBox = nullptr;
+    keptScripts_.push_back(std::move(script));
+}
+
 void TScriptSheet::replaceDebugger() {
-    // A pumping run still on the stack uses its debugger when it returns: that one waits.
+    // A pumping run still on the stack uses its debugger and its script when it returns: those
+    // wait.
     std::erase_if(retiredDebuggers_, [](const std::unique_ptr<ScriptDebugger>& d) { return !d->running(); });
+    if (retiredDebuggers_.empty())
+        keptScripts_.clear();
     if (debugger_ && debugger_->running())
         retiredDebuggers_.push_back(std::move(debugger_));
     debugger_.reset(); // lets go of the script's host

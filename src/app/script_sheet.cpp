@@ -177,6 +177,8 @@ TScriptSheet::TScriptSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), 
 
 TScriptSheet::~TScriptSheet() {
     giveBackScript();
+    // `Memo` is the page's and outlives the sheet: it must not reach the script object later.
+    Memo->setScript(nullptr);
     // The hover controller and the editor's items go while `Memo` still exists.
     delete editing;
     editing = nullptr;

@@ -60,6 +60,11 @@ public:
     // sheet shows its own script object again, empty. Nothing when none is borrowed.
     void giveBackScript();
     bool scriptBorrowed() const { return script_ != ownScript_.get(); }
+    // A run given back while it was still on the stack (it let a selection through) has not
+    // returned yet; the script it runs must live on until it has.
+    bool givenBackRunPending() const;
+    // Takes such a script from its level, which is about to go, until its run has returned.
+    void keepUntilRunReturns(std::unique_ptr<TScriptObj> script);
     // The view's position: the selected line and the first visible line, and going back to one.
     int memoItemIndex() const;
     int memoTopIndex() const;
@@ -131,6 +136,8 @@ private:
     TfntDodAri& w_;
     std::unique_ptr<TScriptObj> ownScript_;
     TScriptObj* script_ = nullptr; // the own script object or a borrowed one
+    // Scripts of a gone level whose runs have not returned yet; they outlive the debuggers below.
+    std::vector<std::unique_ptr<TScriptObj>> keptScripts_;
     // What a borrowed script object had before it came here, given back with it.
     IScriptListView* lentListBox_ = nullptr;
     IScriptHost* lentHost_ = nullptr;

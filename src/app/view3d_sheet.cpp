@@ -241,10 +241,17 @@ void T3DSheet::request3DFrame() {
 void T3DSheet::release3DObject() {
     // A chosen level object's script object is the level's: it goes back before anything is
     // cleared, so that only the window's own object is.
-    w_.scriptSheet->giveBackScript();
+    TScriptSheet& scripts = *w_.scriptSheet;
+    const TScriptObj* lent = scripts.scriptBorrowed() ? &scripts.scriptObj() : nullptr;
+    scripts.giveBackScript();
     shownObject().Clear(true);
     // The level goes first: its objects hold texture names of the provider's.
     if (s_->level.loaded || !s_->level.levelObjects.empty()) {
+        // A run of the lent script that let this selection through returns into it later.
+        if (lent && scripts.givenBackRunPending())
+            for (TLevelObject& o : s_->level.levelObjects)
+                if (o.script.get() == lent)
+                    scripts.keepUntilRunReturns(std::move(o.script));
         s_->level.Clear();
         const QSignalBlocker quiet(cbObjLevel);
         cbObjLevel->clear();

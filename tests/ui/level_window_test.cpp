@@ -101,7 +101,8 @@ protected:
         write("GAME\\" + kModel, bytes(boxModel()));
         write("GRAPH\\obj3d\\interactive\\test\\box\\box.asl", "ON INIT {\r\n}\r\n");
         // The first placed box has a script of its own.
-        write(kInstanceScript, "ON INIT {\r\n  SET #seen 1\r\n  SET #seen 2\r\n  ACCEPT\r\n}\r\n");
+        write(kInstanceScript, "ON INIT {\r\n  SET #seen 1\r\n>>AGAIN\r\n  INC #turns 1\r\n"
+                               "  IF (#turns < 50) GOTO AGAIN\r\n  SET #seen 2\r\n  ACCEPT\r\n}\r\n");
         QImage red(4, 4, QImage::Format_RGB888);
         red.fill(qRgb(220, 30, 30));
         write("GRAPH\\obj3d\\textures\\red.bmp", bytes(fixtures::writeBmp(red)));
@@ -443,6 +444,30 @@ TEST_F(LevelView, F8StepsTheBorrowedScriptWhileTheLevelShows) {
     // The window's own script object was not run.
     scripts().giveBackScript();
     EXPECT_EQ(w_->scriptObj().programCounter, -1);
+    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
+}
+
+TEST_F(LevelView, ASelectionDuringARunOfTheBorrowedScriptEndsTheRunAndShowsTheEntry) {
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    choose("BOX_0012");
+    ASSERT_TRUE(scripts().scriptBorrowed());
+    // The run lets messages through on every line: the selection comes while it is on the stack
+    // and the level goes with it.
+    bool runningThen = false;
+    QTimer::singleShot(0, w_.get(), [&] {
+        runningThen = scripts().debugger().running();
+        select(kModel);
+    });
+    scripts().imgF9Click();
+    EXPECT_TRUE(runningThen);
+    EXPECT_FALSE(scripts().scriptBorrowed());
+    EXPECT_FALSE(sheet().levelShown());
+    EXPECT_TRUE(sheet().shownObject().loaded);
+    EXPECT_FALSE(scripts().debugger().running());
+    // The next selection lets go of what the ended run kept.
+    select(kClassScript);
+    EXPECT_EQ(w_->scriptObj().scriptPath, kClassScript);
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
 }
 
