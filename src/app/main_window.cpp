@@ -107,7 +107,9 @@ TfntDodAri::TfntDodAri(QWidget* parent)
 TfntDodAri::~TfntDodAri() {
     FormClose();
     // The sheets go before the widgets do: the 3D sheet watches the tree's events and shows the
-    // script object's model.
+    // script object's model. A borrowed script object goes back to its level before the level goes.
+    if (scriptSheet)
+        scriptSheet->giveBackScript();
     delete sheet3D;
     sheet3D = nullptr;
     // The script object lets go of `Memo` while both still exist.

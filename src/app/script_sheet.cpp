@@ -101,7 +101,8 @@ private:
 } // namespace
 
 TScriptSheet::TScriptSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), tbScript(page), w_(frame) {
-    script_ = std::make_unique<TScriptObj>();
+    ownScript_ = std::make_unique<TScriptObj>();
+    script_ = ownScript_.get();
     script_->tree = &w_.catalogue();
 
     auto* layout = new QVBoxLayout(tbScript);
@@ -111,7 +112,7 @@ TScriptSheet::TScriptSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), 
     layout->addWidget(pnlScriptTools);
     Memo = new TScriptListBox;
     layout->addWidget(Memo, 1);
-    Memo->setScript(script_.get());
+    Memo->setScript(script_);
 
     TScriptToolPanel* t = pnlScriptTools;
     connect(Memo, &TScriptListBox::rowClicked, this, [this] { MemoClick(); });
@@ -175,6 +176,9 @@ TScriptSheet::TScriptSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), 
 }
 
 TScriptSheet::~TScriptSheet() {
+    giveBackScript();
+    // `Memo` is the page's and outlives the sheet: it must not reach the script object later.
+    Memo->setScript(nullptr);
     // The hover controller and the editor's items go while `Memo` still exists.
     delete editing;
     editing = nullptr;
@@ -236,6 +240,11 @@ bool TScriptSheet::showScript(TreeNode* node) {
         w_.showError(kTitle, problem.contains(path) ? problem : path + QStringLiteral(": ") + problem);
         return false;
     }
+    showLoadedScript();
+    return true;
+}
+
+void TScriptSheet::showLoadedScript() {
     debugger_->scriptLoaded();
     Memo->scriptLoaded();
     Memo->resetSelectionState();
@@ -243,7 +252,6 @@ bool TScriptSheet::showScript(TreeNode* node) {
     Memo->setItemIndex(Memo->rowCount() > 0 ? 0 : -1);
     refreshDebuggerButtons();
     Memo->viewport()->update();
-    return true;
 }
 
 void TScriptSheet::updateHeritagePicture() {

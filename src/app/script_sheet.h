@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "script/script_debugger.h"
 
@@ -23,6 +24,8 @@ namespace dodari {
 class TfntDodAri;
 class TScriptDebugView;
 class TScriptListBox;
+class IScriptHost;
+class IScriptListView;
 class TScriptObj;
 class TScriptSheetEditing;
 class TScriptToolPanel;
@@ -34,7 +37,8 @@ public:
     TScriptSheet(TfntDodAri& frame, QWidget* page);
     ~TScriptSheet() override;
 
-    // The script object shown in `Memo`, and its debugger.
+    // The script object shown in `Memo`, and its debugger: the sheet's own, or a level object's
+    // borrowed while that object is chosen.
     TScriptObj& scriptObj() const { return *script_; }
     ScriptDebugger& debugger() const { return *debugger_; }
 
@@ -49,6 +53,18 @@ public:
     void pageChanged(QWidget* current);
     // F9 and F8 on the 3D page are on only while that page shows beside this sheet.
     void update3DPageKeys();
+    // A chosen level object: `Memo` shows its script object, which stays the level's (never
+    // freed or cleared here); the editor, the debugger and the hover previews work on it.
+    void borrowScript(TScriptObj& script);
+    // The level object's script goes back to its level (its list and host as they were) and the
+    // sheet shows its own script object again, empty. Nothing when none is borrowed.
+    void giveBackScript();
+    bool scriptBorrowed() const { return script_ != ownScript_.get(); }
+    // A run given back while it was still on the stack (it let a selection through) has not
+    // returned yet; the script it runs must live on until it has.
+    bool givenBackRunPending() const;
+    // Takes such a script from its level, which is about to go, until its run has returned.
+    void keepUntilRunReturns(std::unique_ptr<TScriptObj> script);
     // The view's position: the selected line and the first visible line, and going back to one.
     int memoItemIndex() const;
     int memoTopIndex() const;
@@ -111,10 +127,23 @@ private:
     // After "Compress to Pak" the view is put back as it was.
     void restoreScriptView(int topIndex, int itemIndex);
 
+    // The debugger follows the shown script; one still running (a pumping run on the stack)
+    // is kept until it has returned.
+    void replaceDebugger();
+    // After a script object came into `Memo`: first row, debugger pictures, repaint.
+    void showLoadedScript();
+
     TfntDodAri& w_;
-    std::unique_ptr<TScriptObj> script_;
+    std::unique_ptr<TScriptObj> ownScript_;
+    TScriptObj* script_ = nullptr; // the own script object or a borrowed one
+    // Scripts of a gone level whose runs have not returned yet; they outlive the debuggers below.
+    std::vector<std::unique_ptr<TScriptObj>> keptScripts_;
+    // What a borrowed script object had before it came here, given back with it.
+    IScriptListView* lentListBox_ = nullptr;
+    IScriptHost* lentHost_ = nullptr;
     std::unique_ptr<TScriptDebugView> debugView_; // outlives the debugger, which reports to it
     std::unique_ptr<ScriptDebugger> debugger_;
+    std::vector<std::unique_ptr<ScriptDebugger>> retiredDebuggers_;
     int popupRow_ = -1;
     DebuggerPage shownPage_ = DebuggerPage::Other; // the page the debugger last heard of
 };

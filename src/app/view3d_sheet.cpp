@@ -24,6 +24,7 @@
 #include "app/camera_mouse.h"
 #include "app/gl_panel.h"
 #include "app/main_window.h"
+#include "app/script_sheet.h"
 #include "app/view3d_sheet.h"
 #include "app/textures_popup.h"
 #include "app/view3d_controls.h"
@@ -238,9 +239,19 @@ void T3DSheet::request3DFrame() {
 }
 
 void T3DSheet::release3DObject() {
+    // A chosen level object's script object is the level's: it goes back before anything is
+    // cleared, so that only the window's own object is.
+    TScriptSheet& scripts = *w_.scriptSheet;
+    const TScriptObj* lent = scripts.scriptBorrowed() ? &scripts.scriptObj() : nullptr;
+    scripts.giveBackScript();
     shownObject().Clear(true);
     // The level goes first: its objects hold texture names of the provider's.
     if (s_->level.loaded || !s_->level.levelObjects.empty()) {
+        // A run of the lent script that let this selection through returns into it later.
+        if (lent && scripts.givenBackRunPending())
+            for (TLevelObject& o : s_->level.levelObjects)
+                if (o.script.get() == lent)
+                    scripts.keepUntilRunReturns(std::move(o.script));
         s_->level.Clear();
         const QSignalBlocker quiet(cbObjLevel);
         cbObjLevel->clear();
@@ -729,26 +740,6 @@ void T3DSheet::btnFilDeFerClick() {
         pnlOgl->doneCurrent();
     }
     request3DFrame();
-}
-
-void T3DSheet::cbObjLevelChange(bool byPick) {
-    shownObject().SetSelected(false);
-    if (!levelShown())
-        return;
-    const std::string name = cbObjLevel->currentText().toStdString();
-    TLevelObject* chosen = ChooseLevelObject(s_->level, name, byPick ? nullptr : &s_->camera);
-    request3DFrame();
-    if (chosen == nullptr || !chosen->script)
-        return;
-    // The chosen object's animations fill the animation box.
-    const T3DObject& o = chosen->script->object;
-    QComboBox* box = zap->cbAnimation;
-    const QSignalBlocker quiet(box);
-    box->clear();
-    for (int i = 0; i < o.animationTable.Count(); ++i)
-        box->addItem(gameText(o.animationTable.Name(i)));
-    box->setCurrentText(gameText(o.currentAnimationName));
-    pnlZap->show();
 }
 
 bool T3DSheet::selectLevelObject(const TScriptObj& script, const std::string& name) {

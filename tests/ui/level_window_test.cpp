@@ -23,6 +23,8 @@
 
 #include "app/gl_panel.h"
 #include "app/main_window.h"
+#include "app/memo_widget.h"
+#include "app/script_sheet.h"
 #include "app/view3d_sheet.h"
 #include "archive/catalogue.h"
 #include "fixtures/bmp_writer.h"
@@ -40,6 +42,8 @@ const std::string kDlf = "GRAPH\\levels\\level7\\level7.DLF";
 const std::string kLlf = "GRAPH\\levels\\level7\\level7.LLF";
 const std::string kFts = "GAME\\GRAPH\\Levels\\level7\\fast.FTS";
 const std::string kModel = "GRAPH\\obj3d\\interactive\\test\\box\\box.ftl";
+const std::string kClassScript = "GRAPH\\obj3d\\interactive\\test\\box\\box.asl";
+const std::string kInstanceScript = "GRAPH\\obj3d\\interactive\\test\\box\\box_0012\\box.asl";
 
 QByteArray bytes(const std::vector<std::uint8_t>& v) {
     return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
@@ -96,6 +100,9 @@ protected:
         write(kFts, bytes(fixtures::WriteFts(spec)));
         write("GAME\\" + kModel, bytes(boxModel()));
         write("GRAPH\\obj3d\\interactive\\test\\box\\box.asl", "ON INIT {\r\n}\r\n");
+        // The first placed box has a script of its own.
+        write(kInstanceScript, "ON INIT {\r\n  SET #seen 1\r\n>>AGAIN\r\n  INC #turns 1\r\n"
+                               "  IF (#turns < 50) GOTO AGAIN\r\n  SET #seen 2\r\n  ACCEPT\r\n}\r\n");
         QImage red(4, 4, QImage::Format_RGB888);
         red.fill(qRgb(220, 30, 30));
         write("GRAPH\\obj3d\\textures\\red.bmp", bytes(fixtures::writeBmp(red)));
@@ -142,6 +149,30 @@ protected:
         sheet().cbObjLevelChange();
     }
     T3DSheet& sheet() { return *w_->sheet3D; }
+    TScriptSheet& scripts() { return *w_->scriptSheet; }
+    TScriptObj& objectScript(const std::string& name) {
+        for (TLevelObject& o : sheet().level().levelObjects)
+            if (o.name == name)
+                return *o.script;
+        ADD_FAILURE() << "no level object " << name;
+        return w_->scriptObj();
+    }
+    // The texts of Memo's rows, as the list shows them.
+    std::vector<std::string> memoRows() {
+        std::vector<std::string> rows;
+        const TScriptObj* shown = scripts().Memo->script();
+        for (int r = 0; r < scripts().Memo->rowCount(); ++r) {
+            const int line = shown->displayRowToModel(r);
+            rows.push_back(line >= 0 ? shown->lines[static_cast<std::size_t>(line)].text : "?");
+        }
+        return rows;
+    }
+    static bool holds(const std::vector<std::string>& rows, const std::string& text) {
+        for (const std::string& r : rows)
+            if (r.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
     QStringList boxItems() {
         QStringList items;
         for (int i = 0; i < sheet().cbObjLevel->count(); ++i)
@@ -243,12 +274,13 @@ TEST_F(LevelView, ATokenNamingALevelObjectChoosesIt) {
     select(kDlf);
     ASSERT_TRUE(sheet().levelShown());
     const TScriptObj& first = *sheet().level().levelObjects[0].script;
+    EXPECT_FALSE(sheet().selectLevelObject(w_->scriptObj(), "box_0012")); // not a level's script
     EXPECT_TRUE(sheet().selectLevelObject(first, "box_0003"));
     EXPECT_EQ(sheet().cbObjLevel->currentText(), "BOX_0003");
     EXPECT_TRUE(sheet().level().levelObjects[1].script->object.selected);
     EXPECT_EQ(sheet().camera().eye, (TVector3{0, 0, 1.5f}));
+    EXPECT_EQ(&w_->scriptObj(), sheet().level().levelObjects[1].script.get()); // lent to the Script sheet
     EXPECT_FALSE(sheet().selectLevelObject(first, "box_0099"));
-    EXPECT_FALSE(sheet().selectLevelObject(w_->scriptObj(), "box_0012")); // not a level's script
 }
 
 TEST_F(LevelView, TheCaptionShowsTheFrameRateOfTheLevel) {
@@ -319,6 +351,124 @@ TEST_F(LevelView, ALevelThatFailsToLoadSaysSoOnceAndTheWindowGoesOn) {
     select(kDlf);
     EXPECT_TRUE(sheet().levelShown());
     EXPECT_TRUE(w_->errors.isEmpty());
+}
+
+TEST_F(LevelView, AChosenObjectLendsItsScriptToTheScriptSheet) {
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    TScriptObj& own = w_->scriptObj();
+    TScriptObj& first = objectScript("BOX_0012");
+    TScriptObj& second = objectScript("BOX_0003");
+    EXPECT_FALSE(w_->sheetVisible(w_->tb3D) && w_->sheetVisible(w_->tbScript));
+
+    choose("BOX_0012");
+    EXPECT_TRUE(scripts().scriptBorrowed());
+    EXPECT_EQ(&w_->scriptObj(), &first);
+    EXPECT_EQ(scripts().Memo->script(), &first);
+    EXPECT_EQ(&sheet().shownObject(), &first.object);
+    EXPECT_TRUE(w_->sheetVisible(w_->tbScript));
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->tb3D);
+    EXPECT_EQ(scripts().Memo->rowCount(), static_cast<int>(first.displayToModel.size()));
+    EXPECT_TRUE(holds(memoRows(), "SET #seen 1"));
+    EXPECT_EQ(first.programCounter, -1);
+    EXPECT_TRUE(first.eventName.empty());
+    EXPECT_TRUE(first.object.selected);
+    EXPECT_TRUE(first.object.loaded); // the run that dressed it is kept
+    EXPECT_TRUE(sheet().pnlZap->isVisible());
+
+    // Another object: its script replaces the first, which goes back to the level untouched.
+    const int firstLines = first.lineCount();
+    choose("BOX_0003");
+    EXPECT_EQ(&w_->scriptObj(), &second);
+    EXPECT_FALSE(holds(memoRows(), "SET #seen"));
+    EXPECT_FALSE(first.object.selected);
+    EXPECT_TRUE(second.object.selected);
+    EXPECT_EQ(first.lineCount(), firstLines);
+    EXPECT_TRUE(first.object.loaded);
+    EXPECT_NE(first.listBox, static_cast<IScriptListView*>(scripts().Memo));
+
+    // Given back: both level objects keep their scripts and models, the sheet has its own again.
+    scripts().giveBackScript();
+    EXPECT_FALSE(scripts().scriptBorrowed());
+    EXPECT_EQ(&w_->scriptObj(), &own);
+    EXPECT_EQ(scripts().Memo->script(), &own);
+    EXPECT_EQ(scripts().Memo->rowCount(), 0);
+    EXPECT_EQ(first.lineCount(), firstLines);
+    EXPECT_GT(second.lineCount(), 0);
+    EXPECT_TRUE(first.object.loaded);
+    EXPECT_TRUE(second.object.loaded);
+    EXPECT_EQ(second.host, nullptr);
+    EXPECT_NE(second.listBox, static_cast<IScriptListView*>(scripts().Memo));
+    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
+}
+
+TEST_F(LevelView, AnotherEntryGivesTheBorrowedScriptBackAndShowsItsOwn) {
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    TScriptObj& own = w_->scriptObj();
+    choose("BOX_0012");
+    ASSERT_TRUE(scripts().scriptBorrowed());
+    // A model: the sheet's own object shows it; the level went with its objects.
+    select(kModel);
+    EXPECT_FALSE(scripts().scriptBorrowed());
+    EXPECT_EQ(&w_->scriptObj(), &own);
+    EXPECT_EQ(&sheet().shownObject(), &own.object);
+    EXPECT_TRUE(own.object.loaded);
+    EXPECT_FALSE(sheet().levelShown());
+    // A script: its own rows, in the sheet's own object.
+    select(kDlf);
+    choose("BOX_0012");
+    select(kInstanceScript);
+    EXPECT_EQ(&w_->scriptObj(), &own);
+    EXPECT_EQ(scripts().Memo->script(), &own);
+    EXPECT_EQ(own.scriptPath, kInstanceScript);
+    EXPECT_TRUE(holds(memoRows(), "SET #seen 2"));
+    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
+}
+
+TEST_F(LevelView, F8StepsTheBorrowedScriptWhileTheLevelShows) {
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    choose("BOX_0012");
+    TScriptObj& first = objectScript("BOX_0012");
+    ASSERT_EQ(first.programCounter, -1);
+    ASSERT_EQ(w_->nbView->currentWidget(), w_->tb3D);
+    ASSERT_TRUE(scripts().actStep3D->isEnabled());
+    w_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));
+    QTest::keyClick(w_.get(), Qt::Key_F8);
+    const int afterOne = first.programCounter;
+    EXPECT_GE(afterOne, 0);
+    QTest::keyClick(w_.get(), Qt::Key_F8);
+    EXPECT_NE(first.programCounter, afterOne);
+    // The window's own script object was not run.
+    scripts().giveBackScript();
+    EXPECT_EQ(w_->scriptObj().programCounter, -1);
+    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
+}
+
+TEST_F(LevelView, ASelectionDuringARunOfTheBorrowedScriptEndsTheRunAndShowsTheEntry) {
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    choose("BOX_0012");
+    ASSERT_TRUE(scripts().scriptBorrowed());
+    // The run lets messages through on every line: the selection comes while it is on the stack
+    // and the level goes with it.
+    bool runningThen = false;
+    QTimer::singleShot(0, w_.get(), [&] {
+        runningThen = scripts().debugger().running();
+        select(kModel);
+    });
+    scripts().imgF9Click();
+    EXPECT_TRUE(runningThen);
+    EXPECT_FALSE(scripts().scriptBorrowed());
+    EXPECT_FALSE(sheet().levelShown());
+    EXPECT_TRUE(sheet().shownObject().loaded);
+    EXPECT_FALSE(scripts().debugger().running());
+    // The next selection lets go of what the ended run kept.
+    select(kClassScript);
+    EXPECT_EQ(w_->scriptObj().scriptPath, kClassScript);
+    EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
 }
 
 } // namespace
