@@ -1,4 +1,5 @@
 #include "export/glb_export.h"
+#include "export/export_steps.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -58,17 +59,7 @@ const TreeNode* findAnimation(Catalogue& catalogue, const std::string& name)
     return nullptr;
 }
 
-struct Step {
-    const GlbExportProgress& progress;
-    int steps;
-    int done = 0;
-    void operator()(const std::string& what)
-    {
-        if (progress)
-            progress(done, steps, what);
-        ++done;
-    }
-};
+using Step = ExportSteps;
 
 struct NamedAnimation {
     std::string name;

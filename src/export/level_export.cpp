@@ -1,4 +1,5 @@
 #include "export/level_export.h"
+#include "export/export_steps.h"
 
 #include <algorithm>
 #include <charconv>
@@ -45,17 +46,7 @@ std::uint32_t bitsOf(float f)
     return b;
 }
 
-struct Step {
-    const GlbExportProgress& progress;
-    int steps;
-    int done = 0;
-    void operator()(const std::string& what)
-    {
-        if (progress)
-            progress(done, steps, what);
-        ++done;
-    }
-};
+using Step = ExportSteps;
 
 // The engine's Euler rotation as a glTF quaternion (x, y, z, w): the matrix turned into glTF's
 // axes (A M A with A = diag(1, −1, −1)), then converted.
