@@ -19,7 +19,7 @@ inline constexpr float kCellSize = 512.0f;
 
 inline TLevelFiles BuildSyntheticLevel()
 {
-    fixtures::LevelSpec s;
+    fixtures::LevelBlueprint s;
     s.cellsX = kCells;
     s.cellsZ = kCells;
     s.cells.resize(kCells * kCells);

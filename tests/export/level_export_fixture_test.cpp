@@ -18,7 +18,7 @@ namespace dodari::test {
 namespace {
 
 using fixtures::LevelFace;
-using fixtures::LevelSpec;
+using fixtures::LevelBlueprint;
 using Vec3 = std::array<double, 3>;
 
 const std::string kWall = "GRAPH\\obj3d\\textures\\wall.bmp";
@@ -34,16 +34,16 @@ LevelFace quad(float x, float transparency = 0.0f)
     return f;
 }
 
-LevelSpec specOf(const std::vector<LevelFace>& faces, const std::vector<std::uint32_t>& colours)
+LevelBlueprint specOf(const std::vector<LevelFace>& faces, const std::vector<std::uint32_t>& colours)
 {
-    LevelSpec s;
+    LevelBlueprint s;
     s.textures = {{1, kWall}};
     s.cell(0, 0).faces = faces;
     s.colours = colours;
     return s;
 }
 
-TLevelFiles filesOf(const LevelSpec& s)
+TLevelFiles filesOf(const LevelBlueprint& s)
 {
     TLevelFiles f;
     f.name = "test";
@@ -163,7 +163,7 @@ TEST(LevelExportFaces, BakedLightingMovesTheColoursIntoMaterialsPerFace)
     const std::vector<std::uint32_t> colours = {0x808080, 0x808080, 0x808080, 0x808080,  // grey
                                                 0xFF0000, 0xFF0000, 0xFF4000, 0xFF4000,  // red, mean green 0x20
                                                 0x000000, 0x000000, 0x000000, 0x000000}; // ignored: translucent
-    const LevelSpec s = specOf(faces, colours);
+    const LevelBlueprint s = specOf(faces, colours);
 
     const Exported plain = exportFiles(filesOf(s), false, "plain.glb");
     std::size_t opaque = 0;
@@ -200,7 +200,7 @@ TEST(LevelExportFaces, DamagedLevelsExportWhatLoadedAndSaySo)
 {
     // Too few LLF colours: the rest are white, as the viewer draws them.
     {
-        LevelSpec s = specOf({quad(0), quad(200)}, {0x102030, 0x102030, 0x102030, 0x102030, 0x405060});
+        LevelBlueprint s = specOf({quad(0), quad(200)}, {0x102030, 0x102030, 0x102030, 0x102030, 0x405060});
         const Exported e = exportFiles(filesOf(s), false, "few_colours.glb");
         ASSERT_FALSE(e.report.skipped.empty());
         EXPECT_NE(e.report.skipped.front().find("missing are drawn white"), std::string::npos) << e.report.skipped.front();
@@ -212,7 +212,7 @@ TEST(LevelExportFaces, DamagedLevelsExportWhatLoadedAndSaySo)
     }
     // A face whose texture id has no record, and a texture the game lacks.
     {
-        LevelSpec s = specOf({quad(0)}, {});
+        LevelBlueprint s = specOf({quad(0)}, {});
         LevelFace stray = quad(200);
         stray.textureId = 7;
         s.cell(0, 0).faces.push_back(stray);
@@ -232,7 +232,7 @@ TEST(LevelExportFaces, DamagedLevelsExportWhatLoadedAndSaySo)
     }
     // An FTS body cut short: the faces read are exported.
     {
-        LevelSpec s = specOf({quad(0), quad(200), quad(400)}, {});
+        LevelBlueprint s = specOf({quad(0), quad(200), quad(400)}, {});
         std::vector<std::uint8_t> body = fixtures::FtsBody(s);
         body.resize(body.size() - 100); // into the last face: its quad flag is lost, it reads as a triangle
         TLevelFiles files = filesOf(s);
@@ -244,7 +244,7 @@ TEST(LevelExportFaces, DamagedLevelsExportWhatLoadedAndSaySo)
     }
     // A level that did not load writes nothing, and an older file of the target's name stays.
     {
-        LevelSpec s = specOf({quad(0)}, {});
+        LevelBlueprint s = specOf({quad(0)}, {});
         std::vector<std::uint8_t> body = fixtures::FtsBody(s);
         const std::size_t count = fixtures::FtsBodyCellsOffset(1);
         body[count] = body[count + 1] = body[count + 2] = 0xFF;
@@ -264,7 +264,7 @@ TEST(LevelExportFaces, DamagedLevelsExportWhatLoadedAndSaySo)
 
 TEST(LevelExportFaces, APlacedObjectWithoutScriptIsAnEmptyNodeAtItsPlaceAndAngles)
 {
-    LevelSpec s = specOf({quad(0)}, {});
+    LevelBlueprint s = specOf({quad(0)}, {});
     s.offset = {1000, 0, 0};
     s.objects = {{"C:\\ORV\\GRAPH\\OBJ3D\\ITEMS\\BOX\\BOX.TEO", {128, -64, 256}, {0, 180, 0}, 3}};
     const Exported e = exportFiles(filesOf(s), false, "plain_object.glb");

@@ -12,12 +12,12 @@
 namespace dodari {
 namespace {
 
-using fixtures::LevelSpec;
+using fixtures::LevelBlueprint;
 
 // One cell with one quad, one texture, one anchor with two links, two rooms, one object.
-LevelSpec smallLevel()
+LevelBlueprint smallLevel()
 {
-    LevelSpec s;
+    LevelBlueprint s;
     s.textures = {{1, "floor.bmp"}};
     s.cell(0, 0).faces = {test::quad(0, 0, 128, 1)};
     s.anchors = {{7, 8}};
@@ -39,7 +39,7 @@ struct Parts {
     std::vector<std::uint8_t> dlfHeader, dlfBody, llf, ftsHeader, ftsBody;
     std::vector<std::uint8_t> dlfFile, llfFile, ftsFile; // set to replace the packed file
 
-    explicit Parts(const LevelSpec& s)
+    explicit Parts(const LevelBlueprint& s)
         : dlfHeader(fixtures::DlfHeader(s)), dlfBody(fixtures::DlfBody(s)), llf(fixtures::LlfBody(s)),
           ftsBody(fixtures::FtsBody(s))
     {
@@ -47,7 +47,7 @@ struct Parts {
     }
     TLevelFiles files() const
     {
-        TLevelFiles f = test::levelFiles(LevelSpec(), "dmg");
+        TLevelFiles f = test::levelFiles(LevelBlueprint(), "dmg");
         f.dlf = dlfFile.empty() ? fixtures::PackDlf(dlfHeader, dlfBody) : dlfFile;
         f.llf = llfFile.empty() ? fixtures::PackLlf(llf) : llfFile;
         f.fts = ftsFile.empty() ? fixtures::PackFts(ftsHeader, 0, ftsBody) : ftsFile;
@@ -103,7 +103,7 @@ TEST(LevelDamage, ImpossibleCountsAndBrokenBodiesAreErrorsNamingTheFile)
          "fast.FTS", "cannot be exploded"},
         {"DLF body cut", [](Parts& p) {
              p.dlfFile = fixtures::PackDlf(p.dlfHeader, p.dlfBody);
-             p.dlfFile.resize(fixtures::DlfHeader(LevelSpec()).size() + 6);
+             p.dlfFile.resize(fixtures::DlfHeader(LevelBlueprint()).size() + 6);
          },
          "dmg.DLF", "cannot be exploded"},
         {"LLF empty", [](Parts& p) { p.llfFile = {}; p.llf.clear(); }, "dmg.LLF", "empty"},

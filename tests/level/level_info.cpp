@@ -190,7 +190,7 @@ TEST_F(LevelInfo, ErrorsAreOneLineWithTheUsualExitCodes)
 TEST_F(LevelInfo, LevelWithAMissingFileIsAnError)
 {
     test::LevelGame g;
-    fixtures::LevelSpec s;
+    fixtures::LevelBlueprint s;
     g.writeLevel(s, "lonely");
     fs::remove(fs::path(g.root) / "GAME" / "GRAPH" / "Levels" / "lonely" / "fast.FTS");
     const ToolRun run = info({g.root, "GRAPH\\levels\\lonely\\lonely.DLF"});
@@ -202,7 +202,7 @@ TEST_F(LevelInfo, LevelWithAMissingFileIsAnError)
 TEST_F(LevelInfo, DamagedLevelIsAnErrorNamingTheFile)
 {
     test::LevelGame g;
-    fixtures::LevelSpec s;
+    fixtures::LevelBlueprint s;
     s.objects = {{"x.teo", {}, {}, 1}};
     std::vector<std::uint8_t> header = fixtures::DlfHeader(s);
     fixtures::patchU32(header, fixtures::DlfObjectCountOffset, 0x7fffffff);

@@ -13,7 +13,7 @@ namespace dodari {
 namespace {
 
 using fixtures::KeptByte;
-using fixtures::LevelSpec;
+using fixtures::LevelBlueprint;
 using test::levelFiles;
 using test::quad;
 using test::triangle;
@@ -28,9 +28,9 @@ bool keptPattern(const std::vector<std::uint8_t>& bytes, std::size_t fileOffset)
 
 // Two cells with a quad and a triangle each, three texture records (one id unused by faces, one
 // path shared), a face with an unknown id, anchors, paths, rooms.
-LevelSpec richLevel()
+LevelBlueprint richLevel()
 {
-    LevelSpec s;
+    LevelBlueprint s;
     s.cellsX = 2;
     s.cellsZ = 1;
     s.textures = {{5, "GRAPH\\obj3d\\textures\\stone.bmp"},
@@ -132,7 +132,7 @@ TEST(LevelLoad, ColoursRunAcrossCellsThreePerTriangleFourPerQuad)
 
 TEST(LevelLoad, MissingColoursAreWhiteAndReportedOnce)
 {
-    LevelSpec s = richLevel();
+    LevelBlueprint s = richLevel();
     s.colours.resize(5); // the second face's third vertex is the first without a colour
     TOrv_Level level;
     level.Load(levelFiles(s), {});
@@ -149,7 +149,7 @@ TEST(LevelLoad, MissingColoursAreWhiteAndReportedOnce)
 
 TEST(LevelLoad, OctreeFacesSwapAxesAndTakeQuadsInRingOrder)
 {
-    LevelSpec s;
+    LevelBlueprint s;
     s.textures = {{5, "a.bmp"}};
     fixtures::LevelFace f = quad(0, 0, 128, 5);
     // Distinct x, y per corner, so a swap of the first two floats shows.
@@ -202,7 +202,7 @@ TEST(LevelLoad, FaceWithUnknownTextureIdIsKeptButNotBatched)
 
 TEST(LevelLoad, RoomCountZeroReadsNoPortalsOrRooms)
 {
-    LevelSpec s = richLevel();
+    LevelBlueprint s = richLevel();
     s.rooms.clear();
     s.portals = 3; // written as 0 when there are no rooms
     TOrv_Level level;
@@ -215,7 +215,7 @@ TEST(LevelLoad, RoomCountZeroReadsNoPortalsOrRooms)
 
 TEST(LevelLoad, SkippedBlocksAreSkipped)
 {
-    LevelSpec s = richLevel();
+    LevelBlueprint s = richLevel();
     s.skippedBlocks = 3;
     TOrv_Level level;
     level.Load(levelFiles(s), {});

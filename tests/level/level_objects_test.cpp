@@ -77,14 +77,14 @@ class LevelObjects : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        spec.cellsX = 2;
-        spec.cellsZ = 1;
-        spec.textures = {{1, "floor.bmp"}};
-        spec.cell(0, 0).faces = {test::quad(0, 0, 1280, 1)};
-        spec.cell(1, 0).faces = {test::quad(1280, 0, 1280, 1)};
-        spec.colours.assign(8, 0xFFFFFF);
-        spec.offset = {128, 0, 0};
-        spec.objects = {
+        blueprint.cellsX = 2;
+        blueprint.cellsZ = 1;
+        blueprint.textures = {{1, "floor.bmp"}};
+        blueprint.cell(0, 0).faces = {test::quad(0, 0, 1280, 1)};
+        blueprint.cell(1, 0).faces = {test::quad(1280, 0, 1280, 1)};
+        blueprint.colours.assign(8, 0xFFFFFF);
+        blueprint.offset = {128, 0, 0};
+        blueprint.objects = {
             {"C:\\GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\NPC\\GOBLIN\\GOBLIN.TEO", {256, -64, 512}, {10, 30, 5}, 1},
             {"C:\\GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\ITEMS\\SWORD\\SWORD.TEO", {1280, 0, 128}, {0, 0, 0}, 2},
             {"C:\\GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\ITEMS\\CHEST\\CHEST.TEO", {0, 0, 0}, {0, 0, 0}, 3},
@@ -102,11 +102,11 @@ protected:
     void load(std::int32_t vertexLimit = 3000)
     {
         game.load();
-        level.Load(test::levelFiles(spec), {.catalogue = &game.catalogue, .vertexLimit = vertexLimit});
+        level.Load(test::levelFiles(blueprint), {.catalogue = &game.catalogue, .vertexLimit = vertexLimit});
     }
 
     test::LevelGame game;
-    fixtures::LevelSpec spec;
+    fixtures::LevelBlueprint blueprint;
     TOrv_Level level;
 };
 
@@ -178,7 +178,7 @@ TEST_F(LevelObjects, RootLeafTakesEveryObject)
 TEST_F(LevelObjects, ScriptsCanBeLeftUnrun)
 {
     game.load();
-    level.Load(test::levelFiles(spec), {.catalogue = &game.catalogue, .runScripts = false});
+    level.Load(test::levelFiles(blueprint), {.catalogue = &game.catalogue, .runScripts = false});
     ASSERT_EQ(level.levelObjects.size(), 2u);
     EXPECT_FALSE(level.levelObjects[0].script->hasRun);
     EXPECT_EQ(level.levelObjects[0].script->getVariable("#KIND"), "");

@@ -100,7 +100,7 @@ protected:
         gl.makeCurrent();
         ForgetBoundTexture();
         SetTextureSource(&textures);
-        spec.textures = {{1, "white.bmp"}, {2, "grey.bmp"}};
+        blueprint.textures = {{1, "white.bmp"}, {2, "grey.bmp"}};
         // Placed objects: a red square of 0.2 view units, facing the camera, with an empty script.
         TFtlModel model = NewFtlModel();
         model.textures.push_back(test::TextureName("GRAPH\\obj3d\\textures\\red.bmp"));
@@ -117,20 +117,20 @@ protected:
     // A box placed at (x, y, z) in view units.
     void place(float x, float y, float z)
     {
-        const auto n = static_cast<std::int32_t>(spec.objects.size());
-        spec.objects.push_back({"C:\\GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\ITEMS\\BOX\\BOX.TEO",
+        const auto n = static_cast<std::int32_t>(blueprint.objects.size());
+        blueprint.objects.push_back({"C:\\GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\ITEMS\\BOX\\BOX.TEO",
                                 {x * 128.0f, y * 128.0f, z * 128.0f}, {0.0f, 270.0f, 0.0f}, n + 1});
     }
     // LLF colours: every vertex of every face the same.
     void load(std::uint32_t colour = 0xFFFFFF, std::int32_t vertexLimit = 3000)
     {
         std::size_t vertices = 0;
-        for (const auto& cell : spec.cells)
+        for (const auto& cell : blueprint.cells)
             for (const auto& f : cell.faces)
                 vertices += f.quad ? 4 : 3;
-        spec.colours.assign(vertices, colour);
+        blueprint.colours.assign(vertices, colour);
         game.load();
-        level.Load(test::levelFiles(spec), {.catalogue = &game.catalogue, .textures = &textures, .vertexLimit = vertexLimit});
+        level.Load(test::levelFiles(blueprint), {.catalogue = &game.catalogue, .textures = &textures, .vertexLimit = vertexLimit});
         ASSERT_TRUE(level.problems.empty()) << level.problems.front();
         ForgetBoundTexture();
     }
@@ -149,13 +149,13 @@ protected:
     GlHarness gl{kSize, kSize};
     SolidTextures textures;
     test::LevelGame game;
-    fixtures::LevelSpec spec;
+    fixtures::LevelBlueprint blueprint;
     TOrv_Level level;
 };
 
 TEST_F(LevelRender, VertexLightingTintsOpaqueFacesAndLeavesTranslucentOnesUnlit)
 {
-    spec.cell(0, 0).faces = {wall(-0.7f, -0.3f, -0.1f, 0.3f, 0.5f, 1), wall(0.1f, -0.3f, 0.7f, 0.3f, 0.5f, 1, 0.5f)};
+    blueprint.cell(0, 0).faces = {wall(-0.7f, -0.3f, -0.1f, 0.3f, 0.5f, 1), wall(0.1f, -0.3f, 0.7f, 0.3f, 0.5f, 1, 0.5f)};
     load(0xFF0000);
     const QPoint opaque = at(-0.4f, 0, 0.5f);
     const QPoint translucent = at(0.4f, 0, 0.5f);
@@ -195,8 +195,8 @@ TEST_F(LevelRender, TranslucentBatchesBlendByTheLevelTable)
     };
     for (const auto& c : cases) {
         level.Clear();
-        spec.cells.clear();
-        spec.cell(0, 0).faces = {wall(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 2, c.t)};
+        blueprint.cells.clear();
+        blueprint.cell(0, 0).faces = {wall(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 2, c.t)};
         load();
         const QImage image = draw();
         const QPoint centre = at(0, 0, 0.5f);
@@ -218,8 +218,8 @@ TEST_F(LevelRender, AdditiveBatchesInARowEachSetTheirOwnAlpha)
     } cases[] = {{1.5f, 2.5f, 255}, {1.5f, 2.25f, 191}, {1.25f, 2.5f, 191}};
     for (const auto& c : cases) {
         level.Clear();
-        spec.cells.clear();
-        spec.cell(0, 0).faces = {wall(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 2, c.first),
+        blueprint.cells.clear();
+        blueprint.cell(0, 0).faces = {wall(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 2, c.first),
                                  wall(-0.5f, -0.5f, 0.5f, 0.5f, 0.4f, 2, c.second)};
         load();
         const QImage image = draw();
@@ -232,7 +232,7 @@ TEST_F(LevelRender, AdditiveBatchesInARowEachSetTheirOwnAlpha)
 
 TEST_F(LevelRender, AFirstBatchOfExactlyOneKeepsTheBlendStateItFinds)
 {
-    spec.cell(0, 0).faces = {wall(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 2, 1.0f)};
+    blueprint.cell(0, 0).faces = {wall(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 2, 1.0f)};
     load();
     gl.beginFrame();
     // What the objects' pass may have left: a multiplying blend. The t = 1.0 batch draws with it
@@ -257,9 +257,9 @@ TEST_F(LevelRender, AFirstBatchOfExactlyOneKeepsTheBlendStateItFinds)
 TEST_F(LevelRender, ALeafOutOfViewIsNotDrawnButItsObjectCanStillBePicked)
 {
     // One wall per leaf; a box in front of each; the second pair lies far to the side.
-    spec.cellsX = 2;
-    spec.cell(0, 0).faces = {wall(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 1)};
-    spec.cell(1, 0).faces = {wall(29.5f, -0.5f, 30.5f, 0.5f, 0.5f, 1)};
+    blueprint.cellsX = 2;
+    blueprint.cell(0, 0).faces = {wall(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 1)};
+    blueprint.cell(1, 0).faces = {wall(29.5f, -0.5f, 30.5f, 0.5f, 0.5f, 1)};
     place(0, 0, 0);
     place(30, 0, 0);
     load(0xFFFFFF, 4);
@@ -286,7 +286,7 @@ TEST_F(LevelRender, ALeafOutOfViewIsNotDrawnButItsObjectCanStillBePicked)
 
 TEST_F(LevelRender, PickReturnsTheNearestObjectUnderTheMouse)
 {
-    spec.cell(0, 0).faces = {wall(-1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1)};
+    blueprint.cell(0, 0).faces = {wall(-1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1)};
     place(-0.4f, 0, 0);    // 0
     place(0.4f, 0, 0);     // 1
     place(0.45f, 0, -0.5f); // 2: nearer the eye, over most of 1
@@ -326,7 +326,7 @@ TEST_F(LevelRender, PickReturnsTheNearestObjectUnderTheMouse)
 
 TEST_F(LevelRender, WireframeDrawsEveryPassAsLines)
 {
-    spec.cell(0, 0).faces = {wall(-0.6f, -0.6f, 0.6f, 0.6f, 0.5f, 1), wall(-0.3f, -0.3f, 0.3f, 0.3f, 0.4f, 2, 0.5f)};
+    blueprint.cell(0, 0).faces = {wall(-0.6f, -0.6f, 0.6f, 0.6f, 0.5f, 1), wall(-0.3f, -0.3f, 0.3f, 0.3f, 0.4f, 2, 0.5f)};
     place(0, 0, 0);
     load();
     const QImage filled = draw();

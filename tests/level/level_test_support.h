@@ -23,16 +23,16 @@ inline void ensureGuiApp()
     static QGuiApplication app(argc, argv);
 }
 
-inline TLevelFiles levelFiles(const fixtures::LevelSpec& spec, const std::string& name = "level1")
+inline TLevelFiles levelFiles(const fixtures::LevelBlueprint& blueprint, const std::string& name = "level1")
 {
     TLevelFiles f;
     f.name = name;
     f.dlfPath = "GRAPH\\levels\\" + name + "\\" + name + ".DLF";
     f.llfPath = "GRAPH\\levels\\" + name + "\\" + name + ".LLF";
     f.ftsPath = "GAME\\GRAPH\\Levels\\" + name + "\\fast.FTS";
-    f.dlf = fixtures::WriteDlf(spec);
-    f.llf = fixtures::WriteLlf(spec);
-    f.fts = fixtures::WriteFts(spec);
+    f.dlf = fixtures::WriteDlf(blueprint);
+    f.llf = fixtures::WriteLlf(blueprint);
+    f.fts = fixtures::WriteFts(blueprint);
     return f;
 }
 
@@ -94,9 +94,9 @@ public:
     {
         write(path, std::vector<std::uint8_t>(text.begin(), text.end()));
     }
-    void writeLevel(const fixtures::LevelSpec& spec, const std::string& name)
+    void writeLevel(const fixtures::LevelBlueprint& blueprint, const std::string& name)
     {
-        const TLevelFiles f = levelFiles(spec, name);
+        const TLevelFiles f = levelFiles(blueprint, name);
         write(f.dlfPath, f.dlf);
         write(f.llfPath, f.llf);
         write(f.ftsPath, f.fts);

@@ -30,10 +30,10 @@ class LevelView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        spec.textures = {{1, "floor.bmp"}};
-        spec.cell(0, 0).faces = {test::quad(0, 0, 1280, 1)};
-        spec.colours.assign(4, 0xFFFFFF);
-        spec.start = {640, -100, 640};
+        blueprint.textures = {{1, "floor.bmp"}};
+        blueprint.cell(0, 0).faces = {test::quad(0, 0, 1280, 1)};
+        blueprint.colours.assign(4, 0xFFFFFF);
+        blueprint.start = {640, -100, 640};
         // Listed out of name order.
         const std::string kinds[] = {"SWORD", "chest", "GOBLIN"};
         for (int i = 0; i < 3; ++i) {
@@ -41,7 +41,7 @@ protected:
             std::string lower = k;
             for (char& c : lower)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            spec.objects.push_back({"C:\\GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\ITEMS\\" + k + "\\" + k + ".TEO",
+            blueprint.objects.push_back({"C:\\GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\ITEMS\\" + k + "\\" + k + ".TEO",
                                     {128.0f * (i + 1), -64, 256.0f * (i + 1)}, {0, 0, 0}, i + 1});
             game.write("graph\\obj3d\\interactive\\items\\" + lower + "\\" + lower + ".asl", "ON INIT {\r\n}\r\n");
             game.write("game\\graph\\obj3d\\interactive\\items\\" + lower + "\\" + lower + ".ftl", triangleModel());
@@ -50,12 +50,12 @@ protected:
     void load()
     {
         game.load();
-        level.Load(test::levelFiles(spec), {.catalogue = &game.catalogue});
-        ASSERT_EQ(level.levelObjects.size(), spec.objects.size());
+        level.Load(test::levelFiles(blueprint), {.catalogue = &game.catalogue});
+        ASSERT_EQ(level.levelObjects.size(), blueprint.objects.size());
     }
 
     test::LevelGame game;
-    fixtures::LevelSpec spec;
+    fixtures::LevelBlueprint blueprint;
     TOrv_Level level;
     TCamera camera;
 };
@@ -74,7 +74,7 @@ TEST_F(LevelView, AShownLevelLooksAtItsFirstObjectOrElseItsStart)
     EXPECT_EQ(camera.eye, (TVector3{1, -0.5f, 1}));
     EXPECT_EQ(camera.up, (TVector3{0, -1, 0}));
 
-    spec.objects.clear();
+    blueprint.objects.clear();
     load();
     PlaceCameraForLevel(level, camera);
     EXPECT_EQ(camera.target, (TVector3{5, -100.0f / 128, 5}));

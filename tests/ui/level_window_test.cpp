@@ -81,8 +81,8 @@ class LevelView : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game_.isValid());
-        fixtures::LevelSpec spec;
-        spec.textures = {{1, "GRAPH\\obj3d\\textures\\floor.bmp"}};
+        fixtures::LevelBlueprint blueprint;
+        blueprint.textures = {{1, "GRAPH\\obj3d\\textures\\floor.bmp"}};
         fixtures::LevelFace floor;
         floor.quad = true;
         floor.textureId = 1;
@@ -90,14 +90,14 @@ protected:
         floor.vertices[1] = {1024, 64, -512, 1, 0};
         floor.vertices[2] = {-512, 64, 1024, 0, 1};
         floor.vertices[3] = {1024, 64, 1024, 1, 1};
-        spec.cell(0, 0).faces = {floor};
-        spec.colours.assign(4, 0xFFFFFF);
+        blueprint.cell(0, 0).faces = {floor};
+        blueprint.colours.assign(4, 0xFFFFFF);
         // Two boxes side by side, listed out of name order.
-        spec.objects = {{"C:\\GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\TEST\\BOX\\BOX.TEO", {256, 0, 256}, {0, 270, 0}, 12},
+        blueprint.objects = {{"C:\\GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\TEST\\BOX\\BOX.TEO", {256, 0, 256}, {0, 270, 0}, 12},
                         {"C:\\GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\TEST\\BOX\\BOX.TEO", {0, 0, 256}, {0, 270, 0}, 3}};
-        write(kDlf, bytes(fixtures::WriteDlf(spec)));
-        write(kLlf, bytes(fixtures::WriteLlf(spec)));
-        write(kFts, bytes(fixtures::WriteFts(spec)));
+        write(kDlf, bytes(fixtures::WriteDlf(blueprint)));
+        write(kLlf, bytes(fixtures::WriteLlf(blueprint)));
+        write(kFts, bytes(fixtures::WriteFts(blueprint)));
         write("GAME\\" + kModel, bytes(boxModel()));
         write("GRAPH\\obj3d\\interactive\\test\\box\\box.asl", "ON INIT {\r\n}\r\n");
         // The first placed box has a script of its own.
@@ -111,8 +111,8 @@ protected:
         write("GRAPH\\obj3d\\textures\\floor.bmp", bytes(fixtures::writeBmp(grey)));
         write(kModel, bytes(boxModel()));
         // A level whose FTS is not one.
-        write("GRAPH\\levels\\level8\\level8.DLF", bytes(fixtures::WriteDlf(spec)));
-        write("GRAPH\\levels\\level8\\level8.LLF", bytes(fixtures::WriteLlf(spec)));
+        write("GRAPH\\levels\\level8\\level8.DLF", bytes(fixtures::WriteDlf(blueprint)));
+        write("GRAPH\\levels\\level8\\level8.LLF", bytes(fixtures::WriteLlf(blueprint)));
         write("GAME\\GRAPH\\Levels\\level8\\fast.FTS", "not a level");
 
         qputenv("DODARI_GAME_DIR", QFile::encodeName(game_.path()));

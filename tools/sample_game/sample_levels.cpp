@@ -12,7 +12,7 @@ namespace dodari::sample {
 namespace {
 
 using fixtures::LevelFace;
-using fixtures::LevelSpec;
+using fixtures::LevelBlueprint;
 using fixtures::LevelVertex;
 
 struct P {
@@ -24,9 +24,9 @@ class LevelBuilder {
 public:
     LevelBuilder(int cellsX, int cellsZ, float cellSize) : cellSize_(cellSize)
     {
-        spec.cellsX = cellsX;
-        spec.cellsZ = cellsZ;
-        spec.cells.resize(static_cast<std::size_t>(cellsX * cellsZ));
+        blueprint.cellsX = cellsX;
+        blueprint.cellsZ = cellsZ;
+        blueprint.cells.resize(static_cast<std::size_t>(cellsX * cellsZ));
     }
 
     // The file stores a quad's corners as 0, 1, 3, 2 of its ring.
@@ -77,14 +77,14 @@ public:
     // One LLF colour per used vertex, in file order, from a light function of the position.
     template <typename Light> void lightWith(Light light)
     {
-        spec.colours.clear();
-        for (const auto& cell : spec.cells)
+        blueprint.colours.clear();
+        for (const auto& cell : blueprint.cells)
             for (const LevelFace& f : cell.faces)
                 for (int i = 0; i < (f.quad ? 4 : 3); ++i)
-                    spec.colours.push_back(light(f.vertices[i]));
+                    blueprint.colours.push_back(light(f.vertices[i]));
     }
 
-    LevelSpec spec;
+    LevelBlueprint blueprint;
 
 private:
     void add(const LevelFace& f, std::array<P, 4> ring, int n)
@@ -94,9 +94,9 @@ private:
             cx += ring[i].x / n;
             cz += ring[i].z / n;
         }
-        const int x = std::clamp(static_cast<int>(cx / cellSize_), 0, spec.cellsX - 1);
-        const int z = std::clamp(static_cast<int>(cz / cellSize_), 0, spec.cellsZ - 1);
-        spec.cell(x, z).faces.push_back(f);
+        const int x = std::clamp(static_cast<int>(cx / cellSize_), 0, blueprint.cellsX - 1);
+        const int z = std::clamp(static_cast<int>(cz / cellSize_), 0, blueprint.cellsZ - 1);
+        blueprint.cell(x, z).faces.push_back(f);
     }
     float cellSize_;
 };
@@ -123,7 +123,7 @@ void addYard(SampleGame& game)
 {
     // 16 x 16 view units: 2048 file units in 4 x 4 cells.
     LevelBuilder b(4, 4, 512.0f);
-    LevelSpec& s = b.spec;
+    LevelBlueprint& s = b.blueprint;
     s.textures = {{1, kTextures + "stone.jpg"},
                   {2, kTextures + "wall24.bmp"},
                   {3, kTextures + "door.bmp"},
@@ -196,7 +196,7 @@ void addCellar(SampleGame& game)
 {
     // 8 x 6 view units in 2 x 2 cells, no rooms.
     LevelBuilder b(2, 2, 512.0f);
-    LevelSpec& s = b.spec;
+    LevelBlueprint& s = b.blueprint;
     s.textures = {{10, kTextures + "wall24.bmp"}, {11, kTextures + "human_tunic.jpg"}};
     b.floor(0, 0, 4, 3, 256, 0, 11);
     b.wall(0, 0, 1024, 0, 256, 10, 2);
