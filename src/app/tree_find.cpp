@@ -1,6 +1,7 @@
 #include "app/tree_find.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QLayout>
 #include <QShortcut>
 #include <QTreeView>
@@ -9,6 +10,7 @@
 #include "app/catalogue_tree_model.h"
 #include "app/main_window.h"
 #include "app/navigation.h"
+#include "app/view3d_sheet.h"
 #include "archive/catalogue.h"
 
 namespace dodari {
@@ -51,12 +53,21 @@ TTreeFind::TTreeFind(TfntDodAri& window) : QObject(&window), w_(window) {
     // A load or reload changes the catalogue's shape: the next pattern is matched afresh.
     connect(&w_.treeModel(), &QAbstractItemModel::modelReset, finder, [this] { finder->invalidate(); });
 
+    // The matches are walked with the arrow keys like the tree: they are not the camera's then.
+    finder->resultsView()->installEventFilter(this);
+
     auto* anywhere = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), &w_);
     anywhere->setContext(Qt::WindowShortcut);
     connect(anywhere, &QShortcut::activated, finder, [this] { finder->focusField(); });
     auto* fromTree = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), w_.tvDir);
     fromTree->setContext(Qt::WidgetShortcut);
     connect(fromTree, &QShortcut::activated, finder, [this] { finder->focusField(); });
+}
+
+bool TTreeFind::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched == finder->resultsView())
+        w_.sheet3D->leaveFocus3D();
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace dodari

@@ -18,6 +18,9 @@ public:
 
     CatalogueFinder* finder = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TfntDodAri& w_;
     bool jumped_ = false; // this find has already made its history step

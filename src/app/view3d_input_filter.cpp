@@ -46,6 +46,9 @@ bool T3DInputFilter::eventFilter(QObject* watched, QEvent* event) {
         QWidget* focus = QApplication::focusWidget();
         if (!widget || widget->window() != window_ || widget != (focus ? focus : window_))
             return false;
+        // A field that takes typed text (the find field, an editable box) keeps its keys.
+        if (focus && focus->testAttribute(Qt::WA_InputMethodEnabled))
+            return false;
         return sheet_->FormKeyDown(static_cast<QKeyEvent*>(event)->key());
     }
     default:

@@ -31,7 +31,10 @@
 #include "app/save_file_dialog.h"
 #include "app/sound_view.h"
 #include "app/tree_find.h"
+#include "app/gl_panel.h"
 #include "app/tree_popup.h"
+#include "app/view3d_sheet.h"
+#include "render3d/camera.h"
 #include "archive/catalogue.h"
 #include "archive/extract_all.h"
 
@@ -135,6 +138,26 @@ TEST_F(EverydayWindow, AChosenMatchIsShownAndIsOneHistoryStep) {
     QTest::keyClick(finder().field(), Qt::Key_Escape);
     w_->navigation->imgPred_OnClick();
     EXPECT_EQ(w_->selectedNode(), node(kTexture));
+}
+
+TEST_F(EverydayWindow, KeysTypedInTheFindFieldAreNotTheCamerasAfterAClickOnThePanel) {
+    w_->selectNode(node(kModel));
+    ASSERT_EQ(w_->nbView->currentWidget(), w_->tb3D);
+    QTest::mouseClick(w_->sheet3D->pnlOgl, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(w_->sheet3D->focus3D()) << "a click on the panel gives the arrows to the camera";
+    QTest::keyClick(w_.get(), Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClicks(finder().field(), "walk");
+    QTRY_VERIFY(finder().active());
+    const TVector3 eye = w_->sheet3D->camera().eye;
+    QTest::keyClick(finder().field(), Qt::Key_Left);
+    QTest::keyClick(finder().field(), Qt::Key_PageUp);
+    EXPECT_EQ(finder().field()->cursorPosition(), 3) << "the field moved its caret";
+    EXPECT_EQ(w_->sheet3D->camera().eye.x, eye.x);
+    EXPECT_EQ(w_->sheet3D->camera().eye.y, eye.y);
+    EXPECT_EQ(w_->sheet3D->camera().eye.z, eye.z);
+    // Walking the matches with the arrows is the tree's business too.
+    finder().resultsView()->setFocus();
+    EXPECT_FALSE(w_->sheet3D->focus3D());
 }
 
 TEST_F(EverydayWindow, EntriesWithoutAViewerShowOnTheDataSheet) {
