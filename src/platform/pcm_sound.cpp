@@ -51,9 +51,14 @@ std::vector<std::uint8_t> chunksCutToTheBytesPresent(const std::uint8_t* data, s
 {
     constexpr std::size_t kRiffHeader = 12; // "RIFF", size, "WAVE"
     constexpr std::size_t kChunkHeader = 8; // id, size
-    if (size < kRiffHeader || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+    // SDL also takes an image whose RIFF header is missing and that starts at "WAVE".
+    std::size_t pos = 0;
+    if (size >= kRiffHeader && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0)
+        pos = kRiffHeader;
+    else if (size >= 4 && std::memcmp(data, "WAVE", 4) == 0)
+        pos = 4;
+    else
         return {};
-    std::size_t pos = kRiffHeader;
     while (size - pos >= kChunkHeader) {
         const std::uint64_t claimed = loadLe32(data + pos + 4);
         const std::size_t present = size - pos - kChunkHeader;

@@ -110,6 +110,8 @@ TEST(DecodeWav, ChunkSizesBeyondTheBytesPresentAreCutToThem)
     storeLe32(oddData, kDataSize, 0x7FFFFFFFu);
     std::string hugeFormat = good;
     storeLe32(hugeFormat, kFmtSize, 0xFFFFFF00u);
+    // SDL also reads an image that lacks its RIFF header and starts at "WAVE".
+    std::string headerless = hugeData.substr(8);
     const Case cases[] = {
         {"intact", good, 2205},
         {"data chunk claiming 0xFFFFFEE4 bytes", hugeData, 2205},
@@ -117,6 +119,7 @@ TEST(DecodeWav, ChunkSizesBeyondTheBytesPresentAreCutToThem)
         {"file cut after 1000 samples", good.substr(0, 44 + 2000), 1000},
         {"data chunk claiming 2 GiB, cut inside a sample", oddData, 2204},
         {"format chunk claiming 4 GiB", hugeFormat, 0},
+        {"no RIFF header, data chunk claiming 0xFFFFFEE4 bytes", headerless, 2205},
     };
     for (const Case& c : cases) {
         SdlAllocationProbe probe;
