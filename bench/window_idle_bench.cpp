@@ -59,7 +59,7 @@ std::unique_ptr<TfntDodAri> openOn3DPage(benchmark::State& state) {
     }
     w->show();
     w->selectNode(node);
-    if (w->nbView->currentWidget() != w->tb3D) {
+    if (w->nbView->currentWidget() != w->page(dodari::SheetPage::View3D)) {
         state.SkipWithError("the model did not show on the 3D page");
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/game_folder.h"
 #include "app/gltf_export_action.h"
 #include "app/main_window.h"
 #include "app/view3d_sheet.h"
@@ -21,7 +22,7 @@ TFileMenu::TFileMenu(TfntDodAri& window)
     QAction* open = mnuFile->addAction(QStringLiteral("&Open game folder…"));
     open->setObjectName(QStringLiteral("mnuOpenGameFolder"));
     open->setShortcut(QKeySequence::Open);
-    connect(open, &QAction::triggered, this, [this] { w_.btnOpenGameFolderClick(); });
+    connect(open, &QAction::triggered, this, [this] { w_.gameFolder->btnOpenGameFolderClick(); });
     mnuRecent = mnuFile->addMenu(QStringLiteral("&Recent game folders"));
     mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
     connect(mnuRecent, &QMenu::aboutToShow, this, [this] { fillRecent(); });
@@ -35,7 +36,7 @@ TFileMenu::TFileMenu(TfntDodAri& window)
     });
     // Only while the 3D page shows an object.
     connect(mnuFile, &QMenu::aboutToShow, this, [this] {
-        mnuExport3D->setEnabled(w_.sheetVisible(w_.tb3D) && w_.sheet3D->shownObject().loaded);
+        mnuExport3D->setEnabled(w_.sheetVisible(SheetPage::View3D) && w_.sheet3D->shownObject().loaded);
     });
     mnuFile->addSeparator();
     QAction* quit = mnuFile->addAction(QStringLiteral("&Quit"));
@@ -55,7 +56,7 @@ void TFileMenu::fillRecent() {
     const QStringList folders = recent_->folders();
     for (const QString& folder : folders) {
         QAction* a = mnuRecent->addAction(QDir::toNativeSeparators(folder));
-        connect(a, &QAction::triggered, this, [this, folder] { w_.openGameFolder(folder); });
+        connect(a, &QAction::triggered, this, [this, folder] { w_.gameFolder->openGameFolder(folder); });
     }
     mnuRecent->setEnabled(!folders.isEmpty());
 }

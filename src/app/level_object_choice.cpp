@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "app/main_window.h"
 #include "app/memo_widget.h"
 #include "app/script_debug_view.h"
 #include "app/script_sheet.h"
@@ -108,14 +107,14 @@ void T3DSheet::cbObjLevelChange(bool byPick) {
     request3DFrame();
     if (chosen == nullptr)
         return;
-    TScriptSheet& scripts = *w_.scriptSheet;
+    IScriptObjectHolder& scripts = scripts_;
     if (!chosen->script) {
         // Nothing to lend: the sheet's own script object, empty, and no Script tab.
         scripts.giveBackScript();
-        w_.setSheetVisible(w_.tbScript, false);
+        w_.setSheetVisible(SheetPage::Script, false);
     } else {
         scripts.borrowScript(*chosen->script);
-        w_.setSheetVisible(w_.tbScript, true);
+        w_.setSheetVisible(SheetPage::Script, true);
         T3DObject& o = chosen->script->object;
         o.SetSelected(true);
         // The chosen object's animations fill the animation box.

@@ -2,21 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QTimer>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
-#include <QDir>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
@@ -24,23 +14,22 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <functional>
 #include <iostream>
 #include <utility>
 
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
 #include "app/file_menu.h"
+#include "app/game_folder.h"
 #include "app/gl_panel.h"
 #include "app/navigation.h"
-#include "app/navigation_history.h"
-#include "app/script_debug_view.h"
 #include "app/script_sheet.h"
 #include "app/script_sheet_editing.h"
-#include "app/script_tool_panel.h"
 #include "app/view3d_sheet.h"
 #include "app/sound_view.h"
 #include "app/wait_splash.h"
+#include "app/tree_state.h"
+#include "app/window_sheet_frame.h"
 #include "archive/catalogue.h"
 #include "platform/cp1252.h"
 #include "platform/game_config.h"
@@ -48,12 +37,14 @@
 #include "platform/sound_library.h"
 #include "platform/sound_startup.h"
 #include "platform/version.h"
-#include "script/script_clipboard.h"
 #include "script/script_obj.h"
 
 namespace dodari {
 
 namespace {
+
+constexpr int kTreePanelWidth = 289;
+constexpr int kSplitterWidth = 4;
 
 QWidget* addSheet(QTabWidget* pages, const char* name, const QString& caption) {
     auto* sheet = new QWidget;
@@ -93,12 +84,10 @@ QString failedArchivesMessage(const std::vector<ArchiveFailure>& failures) {
 
 TfntDodAri::TfntDodAri(QWidget* parent)
     : QMainWindow(parent), catalogue_(std::make_unique<Catalogue>()),
-      treeModel_(std::make_unique<CatalogueTreeModel>(*catalogue_)) {
+      treeModel_(std::make_unique<CatalogueTreeModel>(*catalogue_)),
+      sheetFrame_(std::make_unique<TWindowSheetFrame>(*this)) {
     setObjectName(QStringLiteral("fntDodAri"));
     buildLayout();
-    chooseGameFolder = [this] {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Directory of Orv Tenvar"));
-    };
     resize(kWidth, kHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
@@ -145,23 +134,6 @@ void TfntDodAri::buildLayout() {
     tvDir->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tvDir->setModel(treeModel_.get());
     dirLayout->addWidget(tvDir);
-    // Stands in the tree's place (or above it) when no archive could be read, so that the window
-    // says what it looked for and where instead of showing nothing.
-    pnlNoGame = new QWidget;
-    pnlNoGame->setObjectName(QStringLiteral("pnlNoGame"));
-    auto* noGameLayout = new QVBoxLayout(pnlNoGame);
-    lblNoGame = new QLabel;
-    lblNoGame->setObjectName(QStringLiteral("lblNoGame"));
-    lblNoGame->setWordWrap(true);
-    lblNoGame->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    noGameLayout->addWidget(lblNoGame);
-    btnOpenGameFolder = new QPushButton(QString::fromUtf8("Open game folder\u2026"));
-    btnOpenGameFolder->setObjectName(QStringLiteral("btnOpenGameFolder"));
-    noGameLayout->addWidget(btnOpenGameFolder, 0, Qt::AlignLeft);
-    noGameLayout->addStretch(1);
-    pnlNoGame->hide();
-    dirLayout->insertWidget(0, pnlNoGame);
-    connect(btnOpenGameFolder, &QPushButton::clicked, this, [this] { btnOpenGameFolderClick(); });
     Splitter1->addWidget(pnlDir);
 
     pnlRight = new QWidget;
@@ -175,18 +147,14 @@ void TfntDodAri::buildLayout() {
     rightLayout->addWidget(nbView);
     Splitter1->addWidget(pnlRight);
 
-    tbDef = addSheet(nbView, "tbDef", QStringLiteral("Info"));
-    tbBitmap = addSheet(nbView, "tbBitmap", QStringLiteral("Image"));
-    tbScript = addSheet(nbView, "tbScript", QStringLiteral("Script"));
-    tb3D = addSheet(nbView, "tb3D", QStringLiteral("3D"));
-    tbWav = addSheet(nbView, "tbWav", QStringLiteral("Sound"));
-    tbData = addSheet(nbView, "tbData", QStringLiteral("Data"));
-
-    // Floats over the top right corner of the pages rather than taking a row of its own.
-    navigatePanel = new TNavigatePanel(pnlRight);
-    pnlNavigate = navigatePanel;
-    pnlNavigate->hide();
-    pnlRight->installEventFilter(this);
+    // In the order of SheetPage.
+    addSheet(nbView, "tbDef", QStringLiteral("Info"));
+    addSheet(nbView, "tbBitmap", QStringLiteral("Image"));
+    addSheet(nbView, "tbScript", QStringLiteral("Script"));
+    addSheet(nbView, "tb3D", QStringLiteral("3D"));
+    addSheet(nbView, "tbWav", QStringLiteral("Sound"));
+    addSheet(nbView, "tbData", QStringLiteral("Data"));
+    gameFolder = new TGameFolder(*this);
 
     // The tree keeps its width when the window grows; the pages take the rest.
     Splitter1->setStretchFactor(0, 0);
@@ -197,31 +165,8 @@ void TfntDodAri::buildLayout() {
     wireTree();
 }
 
-bool TfntDodAri::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pnlRight && event->type() == QEvent::Resize)
-        placeNavigationPanel();
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TfntDodAri::placeNavigationPanel() {
-    pnlNavigate->move(pnlRight->width() - pnlNavigate->width(), 0);
-    pnlNavigate->raise();
-    // The panel floats over the top right corner of the pages: while it shows, the tool bars at the
-    // top of the pages keep that corner free, so that no button lies under it at any width.
-    const int room = pnlNavigate->isHidden() ? 0 : pnlNavigate->width() + 2;
-    QWidget* const bars[] = {sheet3D ? sheet3D->pnlZap : nullptr, sheet3D ? sheet3D->pnlZapLevel : nullptr,
-                             scriptSheet ? scriptSheet->pnlScriptTools : nullptr};
-    for (QWidget* bar : bars) {
-        QLayout* layout = bar ? bar->layout() : nullptr;
-        if (!layout)
-            continue;
-        const char* const kOwnMargin = "dodariOwnRightMargin";
-        if (!bar->property(kOwnMargin).isValid())
-            bar->setProperty(kOwnMargin, layout->contentsMargins().right());
-        QMargins margins = layout->contentsMargins();
-        margins.setRight(bar->property(kOwnMargin).toInt() + room);
-        layout->setContentsMargins(margins);
-    }
+QWidget* TfntDodAri::page(SheetPage page) const {
+    return nbView->widget(static_cast<int>(page));
 }
 
 std::optional<int> TfntDodAri::FormCreate(const std::vector<std::string>& args) {
@@ -231,94 +176,21 @@ std::optional<int> TfntDodAri::FormCreate(const std::vector<std::string>& args) 
     soundStarted_ = true;
 
     GameDir = discoverGameDir([this] {
-        const QString dir = chooseGameFolder();
+        const QString dir = gameFolder->chooseGameFolder ? gameFolder->chooseGameFolder() : QString();
         return dir.isEmpty() ? std::string() : QFile::encodeName(dir).toStdString();
     });
     LanguageName = readLanguageName(GameDir);
 
     // Only "Info" shows until something is selected.
-    for (QWidget* sheet : {tbBitmap, tbScript, tb3D, tbWav, tbData})
-        nbView->setTabVisible(nbView->indexOf(sheet), false);
-    nbView->setCurrentWidget(tbDef);
+    for (SheetPage sheet : {SheetPage::Image, SheetPage::Script, SheetPage::View3D, SheetPage::Sound, SheetPage::Data})
+        setSheetVisible(sheet, false);
+    nbView->setCurrentWidget(page(SheetPage::Info));
 
     savedCaption_ = QStringLiteral("DodAri Viewer for Orv Tenvar. ") + QString::fromStdString(programVersion());
     setWindowTitle(savedCaption_);
 
-    loadArgs_ = args;
-    // Without a game folder there is nothing to read (a single argument names its own folder).
-    if (GameDir.empty() && args.size() != 1)
-        updateNoGamePanel();
-    else
-        startupReport_ = loadCatalogue(args); // told over the window once it is up, not before it
+    startupReport_ = gameFolder->start(args); // told over the window once it is up, not before it
     return std::nullopt;
-}
-
-bool TfntDodAri::holdsArchiveEntries() const {
-    std::function<bool(const std::vector<std::unique_ptr<TreeNode>>&)> any = [&](const auto& nodes) {
-        for (const auto& n : nodes)
-            if ((n->isEntry() && !n->data->archive.empty()) || any(n->children))
-                return true;
-        return false;
-    };
-    return any(catalogue_->roots());
-}
-
-void TfntDodAri::updateNoGamePanel() {
-    if (holdsArchiveEntries()) {
-        pnlNoGame->hide();
-        tvDir->show();
-        return;
-    }
-    QString text;
-    if (loadArgs_.size() == 1) {
-        text = QStringLiteral("No archive matches %1.").arg(QFile::decodeName(QByteArray::fromStdString(loadArgs_[0])));
-    } else if (GameDir.empty()) {
-        text = QStringLiteral("No game folder was chosen. DodAri Viewer reads the archives (*.pak) and the user files "
-                              "of the folder where Orv Tenvar is installed.");
-    } else {
-        text = QStringLiteral("No archive (*.pak) was found in the game folder %1")
-                   .arg(QFile::decodeName(QByteArray::fromStdString(GameDir)));
-    }
-    lblNoGame->setText(text);
-    pnlNoGame->show();
-    tvDir->setVisible(!catalogue_->roots().empty()); // user files alone still show
-}
-
-void TfntDodAri::btnOpenGameFolderClick() {
-    const QString dir = chooseGameFolder ? chooseGameFolder() : QString();
-    if (dir.isEmpty() || !scriptSheet->editing->confirmLeave()) // the reload replaces the script
-        return;
-    openGameFolder(dir);
-}
-
-void TfntDodAri::openGameFolder(const QString& dir) {
-    std::string native = QFile::encodeName(QDir::cleanPath(dir)).toStdString();
-    if (!native.ends_with('/'))
-        native += '/';
-    GameDir = native;
-    LanguageName = readLanguageName(GameDir);
-    loadArgs_.clear(); // the chosen folder is read whole, as at a start without arguments
-    const QString report = loadCatalogue(loadArgs_);
-    if (!report.isEmpty())
-        showError(QStringLiteral("DodAri Viewer"), report);
-}
-
-QString TfntDodAri::loadCatalogue(const std::vector<std::string>& args) {
-    std::vector<ArchiveFailure> failures;
-    {
-        TfntWait splash;
-        tvDir->setUpdatesEnabled(false);
-        struct ResumeRepaint {
-            QTreeView* view;
-            ~ResumeRepaint() { view->setUpdatesEnabled(true); }
-        } resume{tvDir};
-        failures = catalogue_->LoadCatalogue(GameDir, args, &splash);
-    }
-    updateNoGamePanel();
-    // A whole game folder that gave entries is one the user may want back.
-    if (args.empty() && !GameDir.empty() && holdsArchiveEntries() && fileMenu)
-        fileMenu->folderLoaded(QFile::decodeName(QByteArray::fromStdString(GameDir)));
-    return failures.empty() ? QString() : failedArchivesMessage(failures);
 }
 
 void TfntDodAri::showEvent(QShowEvent* event) {

@@ -1,8 +1,9 @@
 #pragma once
-// The viewer's single main window: the catalogue tree on the left, the page control with one sheet
-// per kind of view on the right. The window is a thin layer over the library calls: it runs the
-// start-up sequence (sound library, game directory, language, catalogue load behind the splash)
-// and the orderly shut-down, and owns everything it creates.
+// The viewer's main window, the frame of the sheets: the catalogue tree on the left, the page
+// control with one sheet per kind of view on the right. It runs the start-up sequence (sound
+// library, game directory, language, catalogue load behind the splash) and the orderly shut-down,
+// dispatches a selection to the sheets that show it and routes between them; each sheet owns its
+// widgets, state and handlers and sees the window only through ISheetFrame.
 #include <QMainWindow>
 #include <QPoint>
 #include <QImage>
@@ -16,10 +17,9 @@
 #include <vector>
 
 #include "app/navigation_history.h"
+#include "app/sheet_frame.h"
 
 class QAction;
-class QLabel;
-class QPushButton;
 class QMenu;
 class QModelIndex;
 class QSplitter;
@@ -35,6 +35,7 @@ class CatalogueTreeModel;
 class EntryMimeData;
 class TDataSheet;
 class TFileMenu;
+class TGameFolder;
 class TImageSheet;
 class TTreeFind;
 class T3DSheet;
@@ -45,6 +46,8 @@ class TNavigation;
 class TInfoSheet;
 class TSoundView;
 class TScriptObj;
+class TTreeState;
+class TWindowSheetFrame;
 struct TreeNode;
 
 class TfntDodAri : public QMainWindow {
@@ -52,8 +55,6 @@ class TfntDodAri : public QMainWindow {
 public:
     static constexpr int kWidth = 940;
     static constexpr int kHeight = 605;
-    static constexpr int kTreePanelWidth = 289;
-    static constexpr int kSplitterWidth = 4;
 
     explicit TfntDodAri(QWidget* parent = nullptr);
     ~TfntDodAri() override;
@@ -94,9 +95,8 @@ public:
     // What the page control does when the active page changes.
     void nbViewChange();
 
-    // The back/forward history, and placing its arrows over the pages.
+    // The back/forward history and its arrows over the pages.
     TNavigation* navigation = nullptr;
-    void placeNavigationPanel();
 
     // The script object the Script sheet shows, whose 3D object the 3D sheet shows.
     TScriptObj& scriptObj() const;
@@ -104,33 +104,19 @@ public:
     // dispatch (which would read the script back from the disk), its Info and its icon shown.
     void reselectAfterReload(const TreeNode* node, const std::string& scriptPath);
 
-    // Replaceable for tests: the folder dialog of the start-up and of "Open game folder…".
-    std::function<QString()> chooseGameFolder;
-    // "Open game folder…", shown with what was looked for when no archive could be read: asks for
-    // the folder and loads it.
-    void btnOpenGameFolderClick();
-    // Loads a whole game folder (File menu, recent folders) as at a start without arguments.
-    void openGameFolder(const QString& folder);
+    // The folder the catalogue is read from, and the panel shown when no archive could be read.
+    TGameFolder* gameFolder = nullptr;
 
     // Components.
     QWidget* pnlDir = nullptr;    // left panel holding the tree
     QTreeView* tvDir = nullptr;
-    QWidget* pnlNoGame = nullptr; // in the tree's place when no archive was read
-    QLabel* lblNoGame = nullptr;
-    QPushButton* btnOpenGameFolder = nullptr;
     QSplitter* Splitter1 = nullptr;
     QWidget* pnlRight = nullptr;  // holds the page control and the navigation panel
     QTabWidget* nbView = nullptr;
-    QWidget* tbDef = nullptr;
-    QWidget* tbBitmap = nullptr;
-    QWidget* tbScript = nullptr;
-    QWidget* tb3D = nullptr;
-    QWidget* tbWav = nullptr;
-    QWidget* tbData = nullptr; // entries with no viewer of their own
-    QWidget* pnlNavigate = nullptr;
+    // A page of the page control: `tbDef`, `tbBitmap`, `tbScript`, `tb3D`, `tbWav`, `tbData`.
+    QWidget* page(SheetPage page) const;
     TInfoSheet* infoSheet = nullptr;
     TSoundView* soundView = nullptr;
-    TNavigatePanel* navigatePanel = nullptr; // the same widget as pnlNavigate
     TTreePopup* treePopup = nullptr;       // the tree's popup and double-click
     TTreeDragDrop* treeDragDrop = nullptr; // dragging entries out of the tree, files onto it
 
@@ -143,8 +129,8 @@ public:
     TFileMenu* fileMenu = nullptr; // File: open a game folder, recent folders
 
     // Routing between the sheets.
-    bool sheetVisible(QWidget* sheet) const;
-    void setSheetVisible(QWidget* sheet, bool visible);
+    bool sheetVisible(SheetPage page) const;
+    void setSheetVisible(SheetPage page, bool visible);
     // Follows a link to another entry (a texture, a character): the current place goes on the back
     // list and the node is selected without a history entry of its own.
     void followToNode(const TreeNode* node);
@@ -156,35 +142,21 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
-    // Loads the catalogue behind the splash; the text that names the archives that failed, if any.
-    QString loadCatalogue(const std::vector<std::string>& args);
-    bool holdsArchiveEntries() const;
-    void updateNoGamePanel();
     void buildViews();
     void wireTree();
     void beforeCatalogueChange();
-    void saveTreeState();
-    void restoreTreeState();
 
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<CatalogueTreeModel> treeModel_;
+    std::unique_ptr<TWindowSheetFrame> sheetFrame_; // the window as the sheets see it
+    std::unique_ptr<TTreeState> treeState_;         // open folders and scroll kept across a reload
     QString savedCaption_;
-    std::vector<std::string> loadArgs_; // the command line the catalogue was loaded with
     QString startupReport_; // the archives the start-up could not read, told once the window shows
     bool soundStarted_ = false;
     bool closed_ = false;
-
-    struct TreeState {
-        std::vector<std::string> openFolders; // catalogue paths, parents first
-        int scrollX = 0;
-        int scrollY = 0;
-    } treeState_;
-
-
 };
 
 // Text for the message that lists the archives a load could not read, one line per archive.

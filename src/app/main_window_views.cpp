@@ -38,7 +38,9 @@
 #include "app/teleport_menu.h"
 #include "app/view3d_sheet.h"
 #include "app/view_dispatch.h"
+#include "app/tree_state.h"
 #include "app/wait_splash.h"
+#include "app/window_sheet_frame.h"
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
 #include "archive/extract_all.h"
@@ -77,28 +79,30 @@ QWidget* fillSheet(QWidget* sheet, QWidget* content) {
 
 void TfntDodAri::buildViews() {
     infoSheet = new TInfoSheet;
-    fillSheet(tbDef, infoSheet);
+    fillSheet(page(SheetPage::Info), infoSheet);
 
-    imageSheet = new TImageSheet(tbBitmap, this);
+    imageSheet = new TImageSheet(page(SheetPage::Image), this);
 
-    scriptSheet = new TScriptSheet(*this, tbScript);
-    sheet3D = new T3DSheet(*this, tb3D);
+    scriptSheet = new TScriptSheet(*sheetFrame_, page(SheetPage::Script));
+    sheet3D = new T3DSheet(*sheetFrame_, *scriptSheet, page(SheetPage::View3D), tvDir);
+    scriptSheet->objectView = sheet3D;
     sheet3D->fillAnimationBox();
     connect(Splitter1, &QSplitter::splitterMoved, sheet3D, [this] { sheet3D->Splitter1Moved(); });
 
     soundView = new TSoundView;
     soundView->setObjectName(QStringLiteral("soundView"));
-    fillSheet(tbWav, soundView);
-    scriptSheet->editing->attachHover(); // it plays through the sound view's player
+    fillSheet(page(SheetPage::Sound), soundView);
+    // Speech and sounds of the hover previews play through the Sound sheet's player.
+    scriptSheet->editing->attachHover(&soundView->mpWav->player(), soundView->imgSon->pixmap().toImage());
     // A script token that names a level object selects it in the level object box.
     scriptSheet->editing->setLevelObjectSelector(sheet3D);
 
-    navigation = new TNavigation(*this);
+    navigation = new TNavigation(*this, pnlRight);
     connect(nbView, &QTabWidget::currentChanged, this, [this] { nbViewChange(); });
 
     treePopup = new TTreePopup(*this);
 
-    dataSheet = new TDataSheet(tbData);
+    dataSheet = new TDataSheet(page(SheetPage::Data));
     treeFind = new TTreeFind(*this);
     fileMenu = new TFileMenu(*this);
     const auto sheetError = [this](const QString& text) { showError(kTitle, text); };
@@ -126,12 +130,13 @@ void TfntDodAri::wireTree() {
     connect(tvDir, &QTreeView::expanded, this, [this](const QModelIndex& i) { treeModel_->setExpanded(i, true); });
     connect(tvDir, &QTreeView::collapsed, this, [this](const QModelIndex& i) { treeModel_->setExpanded(i, false); });
     // The history and the views point at nodes that a new load may replace.
+    treeState_ = std::make_unique<TTreeState>(*tvDir, *treeModel_, *catalogue_);
     connect(treeModel_.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        saveTreeState();
+        treeState_->save();
         beforeCatalogueChange();
     });
     // The open folders and the scroll position survive a reload (the selection is the caller's).
-    connect(treeModel_.get(), &QAbstractItemModel::modelReset, this, [this] { restoreTreeState(); });
+    connect(treeModel_.get(), &QAbstractItemModel::modelReset, this, [this] { treeState_->restore(); });
     tvDir->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tvDir, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         treePopup->popoTVPopup();
@@ -141,33 +146,6 @@ void TfntDodAri::wireTree() {
     tvDir->setDragEnabled(false); // drags out of the tree are started here, not by the view
     tvDir->viewport()->setAcceptDrops(true);
     treeDragDrop = new TTreeDragDrop(*this);
-}
-
-void TfntDodAri::saveTreeState() {
-    treeState_.openFolders.clear();
-    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-        for (int row = 0; row < treeModel_->rowCount(parent); ++row) {
-            const QModelIndex index = treeModel_->index(row, 0, parent);
-            if (tvDir->isExpanded(index)) {
-                treeState_.openFolders.push_back(Catalogue::GetNodePath(CatalogueTreeModel::nodeOf(index)));
-                walk(index);
-            }
-        }
-    };
-    walk({});
-    treeState_.scrollX = tvDir->horizontalScrollBar()->value();
-    treeState_.scrollY = tvDir->verticalScrollBar()->value();
-}
-
-void TfntDodAri::restoreTreeState() {
-    // Parents come before their children in the list, so each folder opens inside an open one.
-    for (const std::string& path : treeState_.openFolders)
-        if (const TreeNode* node = catalogue_->FindTreeNode(path); node && !node->isEntry())
-            tvDir->expand(treeModel_->indexOf(node));
-    treeState_.openFolders.clear();
-    tvDir->doItemsLayout(); // the scroll ranges are those of the open tree before the values are set
-    tvDir->horizontalScrollBar()->setValue(treeState_.scrollX);
-    tvDir->verticalScrollBar()->setValue(treeState_.scrollY);
 }
 
 void TfntDodAri::beforeCatalogueChange() {
@@ -192,12 +170,12 @@ void TfntDodAri::selectNode(const TreeNode* node) {
 
 // ---- dispatch ---------------------------------------------------------------------------------
 
-void TfntDodAri::setSheetVisible(QWidget* sheet, bool visible) {
-    nbView->setTabVisible(nbView->indexOf(sheet), visible);
+void TfntDodAri::setSheetVisible(SheetPage page, bool visible) {
+    nbView->setTabVisible(static_cast<int>(page), visible);
 }
 
-bool TfntDodAri::sheetVisible(QWidget* sheet) const {
-    return nbView->isTabVisible(nbView->indexOf(sheet));
+bool TfntDodAri::sheetVisible(SheetPage page) const {
+    return nbView->isTabVisible(static_cast<int>(page));
 }
 
 void TfntDodAri::reportEntryError(const TreeNode* node, const std::exception& e) {
@@ -225,13 +203,13 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     imageSheet->clear();
     dataSheet->clear();
 
-    QWidget* const remembered = nbView->currentWidget();
+    const SheetPage remembered = static_cast<SheetPage>(nbView->currentIndex());
     bool showImage = false;
     bool showScript = false;
     bool showSound = false;
     bool show3D = false;
     bool showData = false;
-    QWidget* page = tbDef;
+    SheetPage shown = SheetPage::Info;
 
     infoSheet->showNode(*catalogue_, node);
     ViewKind kind = viewKindForNode(node);
@@ -249,7 +227,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
                                       : LoadTgaEntry(*catalogue_, node));
             imageSheet->suggestedName = QFileInfo(fromGame(node->text)).completeBaseName() + QStringLiteral(".png");
             showImage = true;
-            page = tbBitmap;
+            shown = SheetPage::Image;
         } catch (const std::exception& e) {
             imageSheet->clear();
             reportEntryError(node, e);
@@ -259,7 +237,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
         if (!scriptSheet->showScript(node))
             break;
         showScript = true;
-        page = tbScript;
+        shown = SheetPage::Script;
         show3D = sheet3D->loadScriptObject();
         // The script's picture, when one lies beside it.
         if (const std::string icon = scriptIconPath(Catalogue::GetNodePath(node));
@@ -277,7 +255,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     case ViewKind::Sound:
         // The sheet shows also when the player cannot open the sound: its device stays closed.
         showSound = true;
-        page = tbWav;
+        shown = SheetPage::Sound;
         try {
             soundView->showSound(*catalogue_, node);
         } catch (const std::exception& e) {
@@ -287,15 +265,15 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     case ViewKind::Object3D:
         show3D = sheet3D->show3DObject(node);
         if (show3D)
-            page = tb3D;
+            shown = SheetPage::View3D;
         break;
     case ViewKind::Level:
         // The level's textures are made in the 3D panel's context: the page shows while it loads.
-        setSheetVisible(tb3D, true);
-        nbView->setCurrentWidget(tb3D);
+        setSheetVisible(SheetPage::View3D, true);
+        nbView->setCurrentWidget(page(SheetPage::View3D));
         show3D = sheet3D->showLevel(node);
         if (show3D)
-            page = tb3D;
+            shown = SheetPage::View3D;
         break;
     case ViewKind::None:
         if (!node || !node->isEntry() || gone)
@@ -303,7 +281,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
         try {
             dataSheet->showEntry(*catalogue_, node);
             showData = true;
-            page = tbData;
+            shown = SheetPage::Data;
         } catch (const std::exception& e) {
             dataSheet->clear();
             reportEntryError(node, e);
@@ -311,23 +289,21 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
         break;
     }
 
-    setSheetVisible(tbBitmap, showImage);
-    setSheetVisible(tbScript, showScript);
-    setSheetVisible(tbWav, showSound);
-    setSheetVisible(tb3D, show3D);
-    setSheetVisible(tbData, showData);
+    setSheetVisible(SheetPage::Image, showImage);
+    setSheetVisible(SheetPage::Script, showScript);
+    setSheetVisible(SheetPage::Sound, showSound);
+    setSheetVisible(SheetPage::View3D, show3D);
+    setSheetVisible(SheetPage::Data, showData);
     sheet3D->pnlZapLevel->setVisible(show3D && sheet3D->levelShown());
 
-    if (remembered && remembered != tbDef && sheetVisible(remembered))
-        nbView->setCurrentWidget(remembered);
-    else
-        nbView->setCurrentWidget(page);
+    const bool keepPage = remembered != SheetPage::Info && sheetVisible(remembered);
+    nbView->setCurrentWidget(page(keepPage ? remembered : shown));
     nbViewChange();
 }
 
 void TfntDodAri::nbViewChange() {
-    QWidget* const current = nbView->currentWidget();
-    sheet3D->pageChanged(current == tb3D);
+    const auto current = static_cast<SheetPage>(nbView->currentIndex());
+    sheet3D->pageChanged(current == SheetPage::View3D);
     scriptSheet->pageChanged(current);
 }
 

@@ -2,23 +2,20 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTabWidget>
-#include <QTimer>
 
-#include "app/main_window.h"
 #include "app/memo_widget.h"
-#include "app/navigation.h"
 #include "app/script_sheet.h"
 #include "app/script_sheet_editing.h"
 #include "app/script_tool_panel.h"
-#include "app/view3d_sheet.h"
+#include "app/sheet_frame.h"
 #include "platform/cp1252.h"
 
 namespace dodari {
 
 void TScriptDebugView::processPendingMessages() {
     // What the run has made of the object so far shows on the 3D page while it lets events through.
-    w_.sheet3D->request3DFrame();
+    if (sheet_.objectView)
+        sheet_.objectView->request3DFrame();
     QCoreApplication::processEvents();
 }
 
@@ -29,8 +26,10 @@ void TScriptDebugView::repaintList() {
 void TScriptDebugView::animationAdded(const std::string&) {
     // The name is in the object's table already; the box lists the table in its order, so a name
     // loaded again keeps its place.
-    w_.sheet3D->fillAnimationBox();
-    w_.sheet3D->request3DFrame();
+    if (sheet_.objectView) {
+        sheet_.objectView->fillAnimationBox();
+        sheet_.objectView->request3DFrame();
+    }
 }
 
 void TScriptDebugView::reportProblem(const std::string& message) {
@@ -60,15 +59,15 @@ void TScriptDebugView::showToolbar(const DebuggerToolbar& t) {
 }
 
 bool TScriptDebugView::scriptPageActive() const {
-    return w_.nbView->currentWidget() == sheet_.tbScript;
+    return w_.currentSheet() == SheetPage::Script;
 }
 
 void TScriptDebugView::activateScriptPage() {
-    w_.nbView->setCurrentWidget(sheet_.tbScript);
+    w_.showSheet(SheetPage::Script);
 }
 
 void TScriptDebugView::clearNavigationHistory() {
-    w_.navigation->clearAll();
+    w_.clearHistory();
 }
 
 void TScriptDebugView::pause(int milliseconds) {
@@ -89,15 +88,17 @@ void TScriptDebugView::setCaretBlinking(bool on) {
 void TScriptDebugView::fillAnimationList(const std::vector<std::string>&) {
     // The names are those of the shown object's table, which the box reads itself (it also offers
     // adding another animation).
-    w_.sheet3D->fillAnimationBox();
+    if (sheet_.objectView)
+        sheet_.objectView->fillAnimationBox();
 }
 
 void TScriptDebugView::setFrameTimer(bool on) {
-    w_.sheet3D->setFrameTimer(on);
+    if (sheet_.objectView)
+        sheet_.objectView->setFrameTimer(on);
 }
 
 void TScriptDebugView::restoreCaption() {
-    w_.restoreCaption();
+    w_.setCaptionNote({});
 }
 
 } // namespace dodari

@@ -6,12 +6,12 @@
 
 namespace dodari {
 
-class TfntDodAri;
+class ISheetFrame;
 class TScriptSheet;
 
 class TScriptDebugView final : public IDebuggerView {
 public:
-    TScriptDebugView(TfntDodAri& window, TScriptSheet& sheet) : w_(window), sheet_(sheet) {}
+    TScriptDebugView(ISheetFrame& frame, TScriptSheet& sheet) : w_(frame), sheet_(sheet) {}
 
     void processPendingMessages() override;
     void repaintList() override;
@@ -29,7 +29,7 @@ public:
     void restoreCaption() override;
 
 private:
-    TfntDodAri& w_;
+    ISheetFrame& w_;
     TScriptSheet& sheet_;
 };
 

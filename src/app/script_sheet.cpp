@@ -6,12 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMenu>
 #include <QPointer>
-#include <QSignalBlocker>
-#include <QTreeView>
-#include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -19,20 +14,14 @@
 #include <vector>
 
 #include "app/app_globals.h"
-#include "app/catalogue_tree_model.h"
-#include "app/image_sheet.h"
-#include "app/info_sheet.h"
-#include "app/main_window.h"
 #include "app/script_sheet.h"
 #include "app/memo_widget.h"
 #include "app/script_debug_view.h"
 #include "app/script_sheet_editing.h"
+#include "app/script_sheet_popup.h"
 #include "app/script_tool_panel.h"
-#include "app/view3d_sheet.h"
-#include "app/view_dispatch.h"
 #include "app/wait_splash.h"
 #include "archive/catalogue.h"
-#include "archive/image_entries.h"
 #include "archive/pak_entry_writer.h"
 #include "platform/cp1252.h"
 #include "platform/path_resolver.h"
@@ -100,7 +89,8 @@ private:
 
 } // namespace
 
-TScriptSheet::TScriptSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), tbScript(page), w_(frame) {
+TScriptSheet::TScriptSheet(ISheetFrame& frame, QWidget* page)
+    : QObject(frame.frameWidget()), tbScript(page), w_(frame) {
     ownScript_ = std::make_unique<TScriptObj>();
     script_ = ownScript_.get();
     script_->tree = &w_.catalogue();
@@ -137,39 +127,22 @@ TScriptSheet::TScriptSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), 
     connect(t->imgF6, &ImageButton::clicked, this, [this] { debugger_->setCursorHere(); });
     connect(t->imgF2, &ImageButton::clicked, this, [this] { imgF2Click(); });
 
-    popScript = new QMenu(&w_);
-    popScript->setObjectName(QStringLiteral("popScript"));
-    mnuF5 = popScript->addAction(QStringLiteral("Toggle BreakPoint (F5)"));
-    mnuF5->setObjectName(QStringLiteral("mnuF5"));
-    mnuF4 = popScript->addAction(QStringLiteral("Run to cursor (F4)"));
-    mnuF4->setObjectName(QStringLiteral("mnuF4"));
-    mnuF6 = popScript->addAction(QStringLiteral("Set cursor here (F6)"));
-    mnuF6->setObjectName(QStringLiteral("mnuF6"));
-    // The items act once the menu has closed: a run started from one must not run inside the
-    // menu's own event handling.
-    connect(mnuF5, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { mnuF5Click(); }); });
-    connect(mnuF4, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { mnuF4Click(); }); });
-    connect(mnuF6, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { mnuF6Click(); }); });
-    Memo->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        // The signal gives the list's own coordinates; rows are placed in its viewport's.
-        popScriptPopup(Memo->viewport()->mapFrom(Memo, pos));
-    });
+    popup = new TScriptSheetPopup(*this, w_.frameWidget());
 
     // The window's keys on the 3D page, off until that page shows beside a script.
-    actRun3D = new QAction(&w_);
+    actRun3D = new QAction(w_.frameWidget());
     actRun3D->setObjectName(QStringLiteral("actRun3D"));
     actRun3D->setShortcut(QKeySequence(Qt::Key_F9));
     actRun3D->setShortcutContext(Qt::WindowShortcut);
     actRun3D->setEnabled(false);
-    w_.addAction(actRun3D);
+    w_.frameWidget()->addAction(actRun3D);
     connect(actRun3D, &QAction::triggered, this, [this] { run3DPageKey(); });
-    actStep3D = new QAction(&w_);
+    actStep3D = new QAction(w_.frameWidget());
     actStep3D->setObjectName(QStringLiteral("actStep3D"));
     actStep3D->setShortcut(QKeySequence(Qt::Key_F8));
     actStep3D->setShortcutContext(Qt::WindowShortcut);
     actStep3D->setEnabled(false);
-    w_.addAction(actStep3D);
+    w_.frameWidget()->addAction(actStep3D);
     connect(actStep3D, &QAction::triggered, this, [this] { step3DPageKey(); });
 
     editing = new TScriptSheetEditing(w_, *this);
@@ -211,10 +184,10 @@ void TScriptSheet::resetSelectionState() {
     Memo->resetSelectionState();
 }
 
-void TScriptSheet::pageChanged(QWidget* current) {
-    const DebuggerPage to = current == tbScript    ? DebuggerPage::Script
-                            : current == w_.tb3D ? DebuggerPage::ThreeD
-                                                 : DebuggerPage::Other;
+void TScriptSheet::pageChanged(SheetPage current) {
+    const DebuggerPage to = current == SheetPage::Script   ? DebuggerPage::Script
+                            : current == SheetPage::View3D ? DebuggerPage::ThreeD
+                                                           : DebuggerPage::Other;
     const DebuggerPage from = shownPage_;
     shownPage_ = to;
     editing->closeHover();
@@ -224,7 +197,8 @@ void TScriptSheet::pageChanged(QWidget* current) {
 }
 
 void TScriptSheet::afterScriptRun() {
-    w_.sheet3D->afterScriptRun();
+    if (objectView)
+        objectView->afterScriptRun();
 }
 
 bool TScriptSheet::showScript(TreeNode* node) {
@@ -310,52 +284,22 @@ void TScriptSheet::imgF2Click() {
 }
 
 void TScriptSheet::run3DPageKey() {
-    if (w_.nbView->currentWidget() != w_.tb3D || !w_.sheetVisible(tbScript) || debugger_->running())
+    if (w_.currentSheet() != SheetPage::View3D || !w_.sheetVisible(SheetPage::Script) || debugger_->running())
         return;
     debugger_->runWithoutPumping();
     afterScriptRun();
 }
 
 void TScriptSheet::step3DPageKey() {
-    if (w_.nbView->currentWidget() != w_.tb3D || !w_.sheetVisible(tbScript))
+    if (w_.currentSheet() != SheetPage::View3D || !w_.sheetVisible(SheetPage::Script))
         return;
     imgStepClick();
 }
 
 void TScriptSheet::update3DPageKeys() {
-    const bool on = w_.nbView->currentWidget() == w_.tb3D && w_.sheetVisible(tbScript);
+    const bool on = w_.currentSheet() == SheetPage::View3D && w_.sheetVisible(SheetPage::Script);
     actRun3D->setEnabled(on);
     actStep3D->setEnabled(on);
-}
-
-void TScriptSheet::popScriptPopup(const QPoint& pos) {
-    popupRow_ = Memo->rowAt(pos);
-    editing->beforePopup();
-    popScript->popup(Memo->viewport()->mapToGlobal(pos));
-}
-
-void TScriptSheet::mnuF5Click() {
-    if (popupRow_ < 0)
-        return;
-    Memo->setItemIndex(popupRow_);
-    refreshDebuggerButtons();
-    debugger_->toggleBreakpoint();
-}
-
-void TScriptSheet::mnuF4Click() {
-    if (popupRow_ < 0 || debugger_->running())
-        return;
-    Memo->setItemIndex(popupRow_);
-    refreshDebuggerButtons();
-    imgF4Click();
-}
-
-void TScriptSheet::mnuF6Click() {
-    if (popupRow_ < 0)
-        return;
-    Memo->setItemIndex(popupRow_);
-    debugger_->setCursorAtRow(popupRow_);
-    refreshDebuggerButtons();
 }
 
 void TScriptSheet::endScriptRun() {
@@ -409,7 +353,7 @@ bool TScriptSheet::saveScriptToFile() {
     if (chooseScriptFile) {
         file = chooseScriptFile(folder, proposed);
     } else {
-        file = askSaveFileName(&w_, QStringLiteral("Save to file"), folder, QStringLiteral("Script files (*.asl)"),
+        file = askSaveFileName(w_.frameWidget(), QStringLiteral("Save to file"), folder, QStringLiteral("Script files (*.asl)"),
                                QStringLiteral("asl"), true, proposed);
     }
     if (file.isEmpty())
@@ -447,7 +391,7 @@ void TScriptSheet::imgPakClick() {
     if (choosePakFile) {
         file = choosePakFile(folder, proposed);
     } else {
-        file = askSaveFileName(&w_, QStringLiteral("Save to pak"), folder, QStringLiteral("pak files (*.pak)"),
+        file = askSaveFileName(w_.frameWidget(), QStringLiteral("Save to pak"), folder, QStringLiteral("pak files (*.pak)"),
                                QStringLiteral("pak"), false, proposed);
     }
     if (file.isEmpty())

@@ -1,45 +1,46 @@
 #pragma once
 // The Script sheet (`tbScript`): the script list `Memo` and its tool panel, the popup `popScript`,
 // the debugger's buttons and keys, and writing the script out; the editor's wiring, the hover
-// previews and the unsaved-changes prompt are its part `editing`. It
-// owns the window's script object, whose 3D object the 3D sheet shows; the frame tells it what was
-// selected and when pages change, and it asks the frame (never another sheet's widgets) for the
-// rest: messages, the tree, the 3D sheet's duties after a run.
+// previews and the unsaved-changes prompt are its part `editing`; the popup's debugger items its part
+// `popup`. It holds the window's script object, whose 3D object the 3D sheet shows through
+// `objectView`; the frame tells it what was selected and when pages change, and it asks the frame
+// (never another sheet's widgets) for the rest: messages, the tree, the history, the pages.
 #include <QObject>
-#include <QPoint>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/script_object_link.h"
+#include "app/sheet_frame.h"
 #include "script/script_debugger.h"
 
 class QAction;
-class QMenu;
 class QWidget;
 
 namespace dodari {
 
-class TfntDodAri;
+class ISheetFrame;
 class TScriptDebugView;
 class TScriptListBox;
 class IScriptHost;
 class IScriptListView;
 class TScriptObj;
 class TScriptSheetEditing;
+class TScriptSheetPopup;
 class TScriptToolPanel;
 struct TreeNode;
 
-class TScriptSheet : public QObject {
+class TScriptSheet : public QObject, public IScriptObjectHolder {
     Q_OBJECT
 public:
-    TScriptSheet(TfntDodAri& frame, QWidget* page);
+    TScriptSheet(ISheetFrame& frame, QWidget* page);
     ~TScriptSheet() override;
 
     // The script object shown in `Memo`, and its debugger: the sheet's own, or a level object's
     // borrowed while that object is chosen.
-    TScriptObj& scriptObj() const { return *script_; }
+    TScriptObj& scriptObj() const override { return *script_; }
     ScriptDebugger& debugger() const { return *debugger_; }
 
     // ---- what the frame asks of the sheet ----
@@ -50,21 +51,21 @@ public:
     // A run in progress ends before its next line and runs no further event.
     void endScriptRun();
     // The page control changed pages: hint, caret blink, animation box, frame-rate display.
-    void pageChanged(QWidget* current);
+    void pageChanged(SheetPage current);
     // F9 and F8 on the 3D page are on only while that page shows beside this sheet.
     void update3DPageKeys();
     // A chosen level object: `Memo` shows its script object, which stays the level's (never
     // freed or cleared here); the editor, the debugger and the hover previews work on it.
-    void borrowScript(TScriptObj& script);
+    void borrowScript(TScriptObj& script) override;
     // The level object's script goes back to its level (its list and host as they were) and the
     // sheet shows its own script object again, empty. Nothing when none is borrowed.
-    void giveBackScript();
-    bool scriptBorrowed() const { return script_ != ownScript_.get(); }
+    void giveBackScript() override;
+    bool scriptBorrowed() const override { return script_ != ownScript_.get(); }
     // A run given back while it was still on the stack (it let a selection through) has not
     // returned yet; the script it runs must live on until it has.
-    bool givenBackRunPending() const;
+    bool givenBackRunPending() const override;
     // Takes such a script from its level, which is about to go, until its run has returned.
-    void keepUntilRunReturns(std::unique_ptr<TScriptObj> script);
+    void keepUntilRunReturns(std::unique_ptr<TScriptObj> script) override;
     // The view's position: the selected line and the first visible line, and going back to one.
     int memoItemIndex() const;
     int memoTopIndex() const;
@@ -96,13 +97,6 @@ public:
     // messages, and one step.
     void run3DPageKey();
     void step3DPageKey();
-    // `popScript`, the popup menu of `Memo`, opened at a point of Memo's viewport: remembers the row
-    // under it, on which its items act.
-    void popScriptPopup(const QPoint& pos);
-    int popupRow() const { return popupRow_; }
-    void mnuF5Click();
-    void mnuF4Click();
-    void mnuF6Click();
     // Replaceable for tests: the save dialogs of "Save to file ..." and "Compress to Pak ..."
     // (initial folder and proposed file name, both native; an empty answer cancels).
     std::function<QString(const QString& folder, const QString& proposed)> chooseScriptFile;
@@ -111,16 +105,15 @@ public:
     QWidget* const tbScript;
     TScriptListBox* Memo = nullptr;
     TScriptToolPanel* pnlScriptTools = nullptr;
-    QMenu* popScript = nullptr;
-    QAction* mnuF5 = nullptr;
-    QAction* mnuF4 = nullptr;
-    QAction* mnuF6 = nullptr;
+    TScriptSheetPopup* popup = nullptr; // `popScript` and its debugger items
     // The window's F9 and F8 on the 3D page; enabled only while that page is active and the
     // Script sheet exists, so that the keys stay the editor's on the Script sheet.
     QAction* actRun3D = nullptr;
     QAction* actStep3D = nullptr;
     // The editor, hover and prompt wiring.
     TScriptSheetEditing* editing = nullptr;
+    // The page that shows the script object's 3D object (none: nothing is shown of it).
+    IScriptObjectView* objectView = nullptr;
 
 private:
     void afterScriptRun();
@@ -133,7 +126,7 @@ private:
     // After a script object came into `Memo`: first row, debugger pictures, repaint.
     void showLoadedScript();
 
-    TfntDodAri& w_;
+    ISheetFrame& w_;
     std::unique_ptr<TScriptObj> ownScript_;
     TScriptObj* script_ = nullptr; // the own script object or a borrowed one
     // Scripts of a gone level whose runs have not returned yet; they outlive the debuggers below.
@@ -144,7 +137,6 @@ private:
     std::unique_ptr<TScriptDebugView> debugView_; // outlives the debugger, which reports to it
     std::unique_ptr<ScriptDebugger> debugger_;
     std::vector<std::unique_ptr<ScriptDebugger>> retiredDebuggers_;
-    int popupRow_ = -1;
     DebuggerPage shownPage_ = DebuggerPage::Other; // the page the debugger last heard of
 };
 

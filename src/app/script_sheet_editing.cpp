@@ -1,19 +1,16 @@
 #include "app/script_sheet_editing.h"
 
-#include <QLabel>
 #include <QMenu>
-#include <QTabWidget>
 
 #include "app/app_globals.h"
 #include "app/editor_button_look.h"
-#include "app/main_window.h"
 #include "app/memo_widget.h"
-#include "app/navigation.h"
 #include "app/script_hover_controller.h"
 #include "app/script_popup_items.h"
 #include "app/script_sheet.h"
 #include "app/script_tool_panel.h"
-#include "app/sound_view.h"
+#include "app/sheet_frame.h"
+#include "app/script_sheet_popup.h"
 #include "platform/cp1252.h"
 #include "script/script_obj.h"
 
@@ -25,8 +22,8 @@ const QString kScriptCaption = QStringLiteral("Script");
 
 } // namespace
 
-TScriptSheetEditing::TScriptSheetEditing(TfntDodAri& frame, TScriptSheet& sheet)
-    : QObject(&sheet), w_(frame), sheet_(sheet), guard_(&frame) {
+TScriptSheetEditing::TScriptSheetEditing(ISheetFrame& frame, TScriptSheet& sheet)
+    : QObject(&sheet), w_(frame), sheet_(sheet), guard_(frame.frameWidget()) {
     TScriptListBox* memo = sheet_.Memo;
     TScriptToolPanel* t = sheet_.pnlScriptTools;
     connect(t->imgCut, &ImageButton::clicked, this, [memo] { memo->scriptEditor().cut(); });
@@ -38,7 +35,7 @@ TScriptSheetEditing::TScriptSheetEditing(TfntDodAri& frame, TScriptSheet& sheet)
             [t](EditorButton b) { showEditorButtonPressed(*t, b); });
     connect(memo, &TScriptListBox::editorButtonReleased, this, [t](EditorButton b) { releaseEditorButton(*t, b); });
     connect(memo, &TScriptListBox::editedChanged, this, [this](bool edited) { showEditedMark(edited); });
-    popupItems_ = new TScriptPopupItems(sheet_.popScript, memo);
+    popupItems_ = new TScriptPopupItems(sheet_.popup->popScript, memo);
     popupItems_->setParent(this);
 }
 
@@ -47,13 +44,11 @@ TScriptSheetEditing::~TScriptSheetEditing() {
     sheet_.Memo->setHoverController(nullptr);
 }
 
-void TScriptSheetEditing::attachHover() {
+void TScriptSheetEditing::attachHover(MediaPlayer* player, const QImage& speaker) {
     if (hover_)
         return;
-    TSoundView& sound = *w_.soundView;
     hover_ = std::make_unique<ScriptHoverController>(ScriptHoverController::Parts{
-        w_.catalogue(), *sheet_.Memo, *this, level_, &sound.mpWav->player(), sound.imgSon->pixmap().toImage(),
-        LanguageName});
+        w_.catalogue(), *sheet_.Memo, *this, level_, player, speaker, LanguageName});
     hover_->onProblem = [this](const std::string& message) {
         w_.showError(QStringLiteral("DodAri Viewer"),
                      QString::fromStdString(isValidUtf8(message) ? message : utf8FromCp1252(message)));
@@ -73,7 +68,7 @@ void TScriptSheetEditing::setLevelObjectSelector(ILevelObjectSelector* selector)
 bool TScriptSheetEditing::confirmLeave() {
     TScriptListBox& memo = *sheet_.Memo;
     // A script no longer shown (the catalogue was read again under it) has nothing left to save.
-    if (!memo.edited() || memo.rowCount() == 0 || !w_.sheetVisible(sheet_.tbScript))
+    if (!memo.edited() || memo.rowCount() == 0 || !w_.sheetVisible(SheetPage::Script))
         return true;
     if (!guard_.confirm(true, sheet_.scriptObj().scriptName, [this] { return sheet_.saveScriptToFile(); }))
         return false;
@@ -87,8 +82,7 @@ void TScriptSheetEditing::beforePopup() {
 }
 
 void TScriptSheetEditing::showEditedMark(bool edited) {
-    w_.nbView->setTabText(w_.nbView->indexOf(sheet_.tbScript),
-                          edited ? kScriptCaption + QStringLiteral(" *") : kScriptCaption);
+    w_.setSheetCaption(SheetPage::Script, edited ? kScriptCaption + QStringLiteral(" *") : kScriptCaption);
 }
 
 // ---- navigation from a token ------------------------------------------------------------------
@@ -103,9 +97,9 @@ void TScriptSheetEditing::recordBackHistory() {
 
 void TScriptSheetEditing::applyPendingHistory() {
     if (pendingClearForward_)
-        w_.navigation->clearForward();
+        w_.clearForwardHistory();
     if (pendingPushBack_)
-        w_.navigation->pushBack();
+        w_.pushBackHistory();
     pendingClearForward_ = pendingPushBack_ = false;
 }
 
@@ -115,8 +109,7 @@ void TScriptSheetEditing::selectNodeWithoutRecording(const TreeNode* node) {
         return;
     }
     applyPendingHistory();
-    RecordingOff off(w_.navigation->recordingFlag());
-    w_.selectNode(node);
+    w_.selectWithoutRecording(node);
 }
 
 void TScriptSheetEditing::selectScriptRow(int row) {

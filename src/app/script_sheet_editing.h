@@ -3,6 +3,7 @@
 // the popup items, the debugger keys and the tab's edited mark; the hover previews and
 // double-click navigation over tokens; and the unsaved-changes prompt the frame asks before the
 // script would be replaced (another selection, a history move, closing the window).
+#include <QImage>
 #include <QObject>
 
 #include <functional>
@@ -14,19 +15,20 @@
 namespace dodari {
 
 class ScriptHoverController;
-class TfntDodAri;
+class ISheetFrame;
+class MediaPlayer;
 class TScriptPopupItems;
 class TScriptSheet;
 
 class TScriptSheetEditing : public QObject, private INavigationTarget {
     Q_OBJECT
 public:
-    TScriptSheetEditing(TfntDodAri& frame, TScriptSheet& sheet);
+    TScriptSheetEditing(ISheetFrame& frame, TScriptSheet& sheet);
     ~TScriptSheetEditing() override;
 
-    // The hover controller needs the sound view's player, which the frame builds after the
-    // sheets; called once it exists.
-    void attachHover();
+    // The hover controller plays speech and sounds through the Sound sheet's player (shown with its
+    // loudspeaker picture), which the frame builds after this sheet; called once it exists.
+    void attachHover(MediaPlayer* player, const QImage& speaker);
     ScriptHoverController* hover() const { return hover_.get(); }
     // Closes the hover preview (page change, another selection, a run).
     void closeHover();
@@ -64,7 +66,7 @@ private:
         NoLevelObjects none;
     };
 
-    TfntDodAri& w_;
+    ISheetFrame& w_;
     TScriptSheet& sheet_;
     UnsavedChangesGuard guard_;
     LevelSeam level_;

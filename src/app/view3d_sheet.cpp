@@ -23,8 +23,6 @@
 #include "app/animation_picker.h"
 #include "app/camera_mouse.h"
 #include "app/gl_panel.h"
-#include "app/main_window.h"
-#include "app/script_sheet.h"
 #include "app/view3d_sheet.h"
 #include "app/view3d_sheet_state.h"
 #include "app/textures_popup.h"
@@ -55,7 +53,8 @@ using namespace view3d;
 
 // ---- building the page ---------------------------------------------------------------------------
 
-T3DSheet::T3DSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), tb3D(page), w_(frame) {
+T3DSheet::T3DSheet(ISheetFrame& frame, IScriptObjectHolder& scripts, QWidget* page, QWidget* tree)
+    : QObject(frame.frameWidget()), tb3D(page), w_(frame), scripts_(scripts) {
     auto* layout = new QVBoxLayout(tb3D);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -103,7 +102,7 @@ T3DSheet::T3DSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), tb3D(pag
     s.textures.SetCatalogue(&w_.catalogue());
     SetRenderCamera(&s.camera);
 
-    popoMaps = new TTexturesPopup(&w_);
+    popoMaps = new TTexturesPopup(w_.frameWidget());
     connect(popoMaps, &QMenu::aboutToShow, this, [this] { popoMapsPopup(); });
     popoMaps->onChosen = [this](const std::string& path) {
         // The menu is still closing; the selection changes once it has.
@@ -147,10 +146,13 @@ T3DSheet::T3DSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), tb3D(pag
         return active() && o.loaded && o.animating && (!o.paused || o.stepRequested);
     };
 
-    s.input = new T3DInputFilter(&w_, w_.tvDir, this);
+    s.input = new T3DInputFilter(w_.frameWidget(), tree, this);
     pnlOgl->installEventFilter(s.input);
-    w_.tvDir->installEventFilter(s.input);
-    w_.tvDir->viewport()->installEventFilter(s.input);
+    if (tree) {
+        tree->installEventFilter(s.input);
+        if (auto* view = qobject_cast<QAbstractScrollArea*>(tree))
+            view->viewport()->installEventFilter(s.input);
+    }
     qApp->installEventFilter(s.input);
 
     chooseAnimationEntry = [this](const std::vector<std::string>& paths) -> std::string {
@@ -158,7 +160,7 @@ T3DSheet::T3DSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), tb3D(pag
             w_.showMessage(QStringLiteral("The catalogue holds no animation."));
             return {};
         }
-        TAnimationPicker picker(paths, &w_);
+        TAnimationPicker picker(paths, w_.frameWidget());
         return picker.exec() == QDialog::Accepted ? picker.chosenPath() : std::string();
     };
 }
@@ -166,7 +168,7 @@ T3DSheet::T3DSheet(TfntDodAri& frame, QWidget* page) : QObject(&frame), tb3D(pag
 T3DSheet::~T3DSheet() = default;
 
 bool T3DSheet::active() const {
-    return w_.nbView->currentWidget() == tb3D;
+    return w_.currentSheet() == SheetPage::View3D;
 }
 
 // ---- what the page shows ------------------------------------------------------------------------
@@ -180,7 +182,7 @@ TTexProvider& T3DSheet::texProvider() const {
 }
 
 T3DObject& T3DSheet::shownObject() const {
-    return w_.scriptObj().object;
+    return scripts_.scriptObj().object;
 }
 
 bool T3DSheet::focus3D() const {
@@ -198,7 +200,7 @@ void T3DSheet::request3DFrame() {
 void T3DSheet::release3DObject() {
     // A chosen level object's script object is the level's: it goes back before anything is
     // cleared, so that only the window's own object is.
-    TScriptSheet& scripts = *w_.scriptSheet;
+    IScriptObjectHolder& scripts = scripts_;
     const TScriptObj* lent = scripts.scriptBorrowed() ? &scripts.scriptObj() : nullptr;
     scripts.giveBackScript();
     shownObject().Clear(true);
@@ -247,11 +249,11 @@ void T3DSheet::aimCameraAtObject() {
 bool T3DSheet::show3DObject(TreeNode* node) {
     T3DObject& o = shownObject();
     // A model on its own: no script text, no script name, no animations until the user adds some.
-    w_.scriptObj().clearScript();
-    w_.scriptObj().rebuildDisplayMap();
-    w_.scriptObj().scriptName.clear();
-    w_.scriptObj().scriptPath.clear();
-    w_.scriptObj().scriptNode = nullptr;
+    scripts_.scriptObj().clearScript();
+    scripts_.scriptObj().rebuildDisplayMap();
+    scripts_.scriptObj().scriptName.clear();
+    scripts_.scriptObj().scriptPath.clear();
+    scripts_.scriptObj().scriptNode = nullptr;
     o.ClearAnimations();
 
     const std::string path = Catalogue::GetNodePath(node);
@@ -284,9 +286,9 @@ bool T3DSheet::loadScriptObject() {
     T3DObject& o = shownObject();
     bool found = false;
     try {
-        found = w_.scriptObj().loadMesh();
+        found = scripts_.scriptObj().loadMesh();
     } catch (const std::exception& e) {
-        w_.showError(kTitle, gameText(namingEntry(w_.scriptObj().scriptPath, e.what())));
+        w_.showError(kTitle, gameText(namingEntry(scripts_.scriptObj().scriptPath, e.what())));
         return false;
     }
     if (!found || !o.loaded)
@@ -474,11 +476,11 @@ void T3DSheet::afterScriptRun() {
     // A catalogue selection made while the run pumped messages may have replaced the script;
     // then the dispatch has already shown what there is.
     const T3DObject& o = shownObject();
-    if (w_.scriptObj().scriptPath.empty() || !o.loaded || o.mesh.vertices.empty())
+    if (scripts_.scriptObj().scriptPath.empty() || !o.loaded || o.mesh.vertices.empty())
         return;
-    if (!w_.sheetVisible(tb3D)) {
+    if (!w_.sheetVisible(SheetPage::View3D)) {
         // The object had no mesh when the script was selected: nothing was aimed at yet.
-        w_.setSheetVisible(tb3D, true);
+        w_.setSheetVisible(SheetPage::View3D, true);
         aimCameraAtObject();
         w_.update3DPageKeys();
     }
@@ -491,7 +493,7 @@ void T3DSheet::FPSTimerTimer() {
     const std::uint64_t now = pnlOgl->frameCount();
     const std::uint64_t frames = now >= s_->framesSeen ? now - s_->framesSeen : now;
     s_->framesSeen = now;
-    w_.setWindowTitle(w_.savedCaption() + QStringLiteral(" [") + QString::number(frames * 2) + QStringLiteral(" fps]"));
+    w_.setCaptionNote(QStringLiteral(" [") + QString::number(frames * 2) + QStringLiteral(" fps]"));
 }
 
 } // namespace dodari

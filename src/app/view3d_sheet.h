@@ -1,7 +1,7 @@
 #pragma once
 // The 3D sheet (`tb3D`): the OpenGL panel, the object tool bar with its texture list and animation
 // box, the camera's mouse and wheel controls and the frame-rate display. It shows the object of the
-// window's script object (a selected model, or a script's mesh as the script dresses it); the
+// Script sheet's script object (a selected model, or a script's mesh as the script dresses it); the
 // frame tells it what was selected and when its page comes and goes.
 #include <QObject>
 
@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/script_object_link.h"
+#include "app/sheet_frame.h"
 #include "script/token_navigation.h"
 
 class QComboBox;
@@ -23,7 +25,6 @@ namespace dodari {
 class GlPanel;
 class T3DObject;
 class TCamera;
-class TfntDodAri;
 class TObjectToolBar;
 class TOrv_Level;
 class TTexProvider;
@@ -32,11 +33,13 @@ struct T3DSheetState;
 struct TMouseShift;
 struct TreeNode;
 
-class T3DSheet : public QObject, public ILevelObjectSelector {
+class T3DSheet : public QObject, public ILevelObjectSelector, public IScriptObjectView {
     Q_OBJECT
 public:
-    // Lays out the page: the object tool bar, the level tool bar (hidden) and the panel.
-    T3DSheet(TfntDodAri& frame, QWidget* page);
+    // Lays out the page: the object tool bar, the level tool bar (hidden) and the panel. scripts
+    // holds the script object whose 3D object the page shows; the mouse over tree (the frame's
+    // catalogue tree, may be null) takes the 3D focus away.
+    T3DSheet(ISheetFrame& frame, IScriptObjectHolder& scripts, QWidget* page, QWidget* tree);
     ~T3DSheet() override;
 
     // The shared camera, the texture provider and the object the page shows (the script object's).
@@ -67,14 +70,14 @@ public:
     void pageChanged(bool active);
     // After the debugger ran lines: the sheet shows what the script made of its object (and shows
     // itself when the object got its mesh only now).
-    void afterScriptRun();
+    void afterScriptRun() override;
     // One more frame of the 3D page: something it shows has changed.
-    void request3DFrame();
+    void request3DFrame() override;
     // Refills `cbAnimation` from the shown object's animation table, "Add animation…" last.
-    void fillAnimationBox();
+    void fillAnimationBox() override;
     // The frame-rate display: counts frames from now on, or stops and leaves the caption to the
     // caller.
-    void setFrameTimer(bool on);
+    void setFrameTimer(bool on) override;
 
     // ---- handlers ----
     void pnlOglMouseDown(int x, int y);
@@ -132,7 +135,8 @@ private:
     void drawLevelScene(int animationTime);
     void reportObjectProblems(const std::string& path, const std::vector<std::string>& problems);
 
-    TfntDodAri& w_;
+    ISheetFrame& w_;
+    IScriptObjectHolder& scripts_;
     std::unique_ptr<T3DSheetState> s_;
 };
 

@@ -21,7 +21,6 @@
 #include "app/animation_picker.h"
 #include "app/camera_mouse.h"
 #include "app/gl_panel.h"
-#include "app/main_window.h"
 #include "app/script_sheet.h"
 #include "app/view3d_sheet.h"
 #include "app/textures_popup.h"

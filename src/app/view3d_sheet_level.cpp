@@ -21,7 +21,6 @@
 #include "app/animation_picker.h"
 #include "app/camera_mouse.h"
 #include "app/gl_panel.h"
-#include "app/main_window.h"
 #include "app/script_sheet.h"
 #include "app/view3d_sheet.h"
 #include "app/textures_popup.h"
@@ -116,7 +115,7 @@ bool T3DSheet::showLevel(TreeNode* node) {
     pnlOgl->makeCurrent();
     std::string problem;
     {
-        TfntWait splash(&w_);
+        TfntWait splash(w_.frameWidget());
         SplashProgress progress(splash);
         try {
             s.level.Load(files, {.catalogue = &catalogue,
@@ -183,7 +182,7 @@ bool T3DSheet::selectLevelObject(const TScriptObj& script, const std::string& na
     const int item = cbObjLevel->findText(gameText(object->name));
     if (item < 0)
         return false;
-    w_.nbView->setCurrentWidget(tb3D);
+    w_.showSheet(SheetPage::View3D);
     cbObjLevel->setCurrentIndex(item);
     cbObjLevelChange();
     return true;

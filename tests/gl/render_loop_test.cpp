@@ -75,8 +75,8 @@ TEST(RenderLoop, WindowDrawsThe3DPageWhenItChangesAndNotWhenItIsStill) {
     qputenv("DODARI_GAME_DIR", QFile::encodeName(game));
     TfntDodAri w;
     ASSERT_FALSE(w.FormCreate({}).has_value());
-    w.nbView->setTabVisible(w.nbView->indexOf(w.tb3D), true);
-    w.nbView->setCurrentWidget(w.tb3D);
+    w.nbView->setTabVisible(w.nbView->indexOf(w.page(SheetPage::View3D)), true);
+    w.nbView->setCurrentWidget(w.page(SheetPage::View3D));
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
@@ -95,13 +95,13 @@ TEST(RenderLoop, WindowDrawsThe3DPageWhenItChangesAndNotWhenItIsStill) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return gl->frameCount() > start; }, 5000));
 
     // Another page: the panel is not on screen and draws nothing.
-    w.nbView->setCurrentWidget(w.tbDef);
+    w.nbView->setCurrentWidget(w.page(SheetPage::Info));
     QTest::qWait(100);
     EXPECT_EQ(framesDuring(*gl, 300), 0u);
 
     // Back on the 3D page the picture is drawn again.
     start = gl->frameCount();
-    w.nbView->setCurrentWidget(w.tb3D);
+    w.nbView->setCurrentWidget(w.page(SheetPage::View3D));
     EXPECT_TRUE(QTest::qWaitFor([&] { return gl->frameCount() > start; }, 5000));
 
     w.close();

@@ -25,6 +25,7 @@
 #include "app/gl_panel.h"
 #include "app/main_window.h"
 #include "app/script_sheet.h"
+#include "app/script_sheet_popup.h"
 #include "app/view3d_sheet.h"
 #include "app/memo_widget.h"
 #include "app/script_tool_panel.h"
@@ -145,10 +146,10 @@ protected:
         QTest::mouseClick(vp, Qt::RightButton, Qt::NoModifier, at);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
         QApplication::sendEvent(vp, &menu);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w_->scriptSheet->popScript->isVisible(); }, 3000));
-        ASSERT_EQ(w_->scriptSheet->popupRow(), row);
-        QTest::mouseClick(w_->scriptSheet->popScript, Qt::LeftButton, Qt::NoModifier, w_->scriptSheet->popScript->actionGeometry(item).center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w_->scriptSheet->popScript->isVisible(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w_->scriptSheet->popup->popScript->isVisible(); }, 3000));
+        ASSERT_EQ(w_->scriptSheet->popup->popupRow(), row);
+        QTest::mouseClick(w_->scriptSheet->popup->popScript, Qt::LeftButton, Qt::NoModifier, w_->scriptSheet->popup->popScript->actionGeometry(item).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w_->scriptSheet->popup->popScript->isVisible(); }, 3000));
         QTest::qWait(20); // the item acts once the menu has closed
     }
     void activate() {
@@ -162,8 +163,8 @@ protected:
 
 TEST_F(DebuggerInWindow, RunDressesTheSmithAndItsAnimationsPlay) {
     select(kSmith);
-    ASSERT_EQ(w_->nbView->currentWidget(), w_->tbScript);
-    ASSERT_TRUE(w_->nbView->isTabVisible(w_->nbView->indexOf(w_->tb3D)));
+    ASSERT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Script));
+    ASSERT_TRUE(w_->nbView->isTabVisible(w_->nbView->indexOf(w_->page(SheetPage::View3D))));
     ASSERT_TRUE(object().loaded);
     const std::size_t plainVertices = object().mesh.vertices.size();
     const std::set<std::string> plainTextures = textures();
@@ -190,7 +191,7 @@ TEST_F(DebuggerInWindow, RunDressesTheSmithAndItsAnimationsPlay) {
     EXPECT_EQ(box[1], "WAIT");
 
     // On the 3D page the walk plays with the page's controls: the vertices move from frame to frame.
-    w_->nbView->setCurrentWidget(w_->tb3D);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::View3D));
     EXPECT_EQ(animationBox(), box);
     w_->sheet3D->zap->cbAnimation->setCurrentIndex(0);
     w_->sheet3D->cbAnimationChange(0);
@@ -242,19 +243,19 @@ TEST_F(DebuggerInWindow, PopupMenuSetsBreakpointsAndTheNextLine) {
     ASSERT_GE(commentRow, 0);
     const int scaleLine = script().displayRowToModel(scaleRow);
 
-    popupItem(scaleRow, w_->scriptSheet->mnuF5);
+    popupItem(scaleRow, w_->scriptSheet->popup->mnuF5);
     EXPECT_EQ(w_->scriptSheet->Memo->itemIndex(), scaleRow);
     ASSERT_TRUE(script().record(scaleLine)->breakpoint);
     EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgF5), "imgF52");
-    popupItem(scaleRow, w_->scriptSheet->mnuF5);
+    popupItem(scaleRow, w_->scriptSheet->popup->mnuF5);
     EXPECT_FALSE(script().record(scaleLine)->breakpoint);
 
     // A comment takes no breakpoint.
-    popupItem(commentRow, w_->scriptSheet->mnuF5);
+    popupItem(commentRow, w_->scriptSheet->popup->mnuF5);
     EXPECT_FALSE(script().record(script().displayRowToModel(commentRow))->breakpoint);
 
     // Set cursor here makes the line the next one; the next Step runs it.
-    popupItem(scaleRow, w_->scriptSheet->mnuF6);
+    popupItem(scaleRow, w_->scriptSheet->popup->mnuF6);
     EXPECT_EQ(script().programCounter, scaleLine);
     EXPECT_EQ(TScriptToolPanel::pictureOf(tools().imgF6), "imgF62");
     click(tools().imgStep);
@@ -264,7 +265,7 @@ TEST_F(DebuggerInWindow, PopupMenuSetsBreakpointsAndTheNextLine) {
     // Run to cursor from the menu stops on the chosen line, not run yet.
     click(tools().imgF2);
     EXPECT_EQ(script().programCounter, -1);
-    popupItem(scaleRow, w_->scriptSheet->mnuF4);
+    popupItem(scaleRow, w_->scriptSheet->popup->mnuF4);
     EXPECT_EQ(script().programCounter, scaleLine);
     EXPECT_EQ(w_->scriptSheet->Memo->itemIndex(), scaleRow);
     EXPECT_FLOAT_EQ(object().animationScale, 1.0f);
@@ -276,15 +277,15 @@ TEST_F(DebuggerInWindow, BreakpointStopsARunFromThe3DPageAndBringsTheScriptForwa
     select(kSmith);
     const int scaleRow = rowOf("SETSCALE 115");
     ASSERT_GE(scaleRow, 0);
-    popupItem(scaleRow, w_->scriptSheet->mnuF5);
+    popupItem(scaleRow, w_->scriptSheet->popup->mnuF5);
     ASSERT_TRUE(script().record(script().displayRowToModel(scaleRow))->breakpoint);
 
-    w_->nbView->setCurrentWidget(w_->tb3D);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::View3D));
     EXPECT_TRUE(w_->scriptSheet->actRun3D->isEnabled());
     activate();
     QTest::keyClick(w_.get(), Qt::Key_F9);
     EXPECT_EQ(script().programCounter, script().displayRowToModel(scaleRow));
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tbScript);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Script));
     EXPECT_FALSE(w_->scriptSheet->actRun3D->isEnabled()) << "F9 is the editor's on the Script sheet";
     EXPECT_FLOAT_EQ(object().animationScale, 1.0f) << "paused before the line runs";
 
@@ -297,18 +298,18 @@ TEST_F(DebuggerInWindow, BreakpointStopsARunFromThe3DPageAndBringsTheScriptForwa
 
 TEST_F(DebuggerInWindow, F8OnThe3DPageSteps) {
     select(kSmith);
-    w_->nbView->setCurrentWidget(w_->tb3D);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::View3D));
     activate();
     QTest::keyClick(w_.get(), Qt::Key_F8);
     EXPECT_EQ(script().programCounter, lineOf("ON INIT"));
     QTest::keyClick(w_.get(), Qt::Key_F8);
     EXPECT_GT(script().programCounter, lineOf("ON INIT"));
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tb3D);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::View3D));
 }
 
 TEST_F(DebuggerInWindow, PauseEndsARunawayRunThatPumps) {
     select(kTwoEvents);
-    ASSERT_TRUE(w_->nbView->isTabVisible(w_->nbView->indexOf(w_->tb3D)));
+    ASSERT_TRUE(w_->nbView->isTabVisible(w_->nbView->indexOf(w_->page(SheetPage::View3D))));
     bool pausedDuringRun = false;
     QTimer::singleShot(300, w_.get(), [&] {
         pausedDuringRun = w_->scriptSheet->debugger().running();
@@ -332,7 +333,7 @@ TEST_F(DebuggerInWindow, PauseEndsARunawayRunThatPumps) {
 TEST_F(DebuggerInWindow, F9OnThe3DPageReportsARunawayOnce) {
     select(kLoop);
     script().runLineLimit = 200000;
-    w_->nbView->setCurrentWidget(w_->tb3D);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::View3D));
     activate();
     QTest::keyClick(w_.get(), Qt::Key_F9);
     EXPECT_EQ(script().programCounter, -1);
@@ -340,7 +341,7 @@ TEST_F(DebuggerInWindow, F9OnThe3DPageReportsARunawayOnce) {
     ASSERT_EQ(w_->errors.size(), 1) << w_->errors.join('\n').toStdString();
     EXPECT_TRUE(w_->errors[0].contains(QStringLiteral("human_loop_0008"))) << w_->errors[0].toStdString();
     EXPECT_TRUE(w_->errors[0].contains(QStringLiteral("200000"))) << w_->errors[0].toStdString();
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tb3D);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::View3D));
     EXPECT_TRUE(object().loaded) << "the object still shows";
 }
 
@@ -368,11 +369,11 @@ TEST_F(DebuggerInWindow, AScriptWhoseMeshComesFromTheRunShowsThe3DSheetAfterIt) 
     w_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
     select(path);
-    ASSERT_FALSE(w_->nbView->isTabVisible(w_->nbView->indexOf(w_->tb3D)));
+    ASSERT_FALSE(w_->nbView->isTabVisible(w_->nbView->indexOf(w_->page(SheetPage::View3D))));
     click(tools().imgF9);
     ASSERT_TRUE(object().loaded) << w_->errors.join('\n').toStdString();
-    EXPECT_TRUE(w_->nbView->isTabVisible(w_->nbView->indexOf(w_->tb3D)));
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tbScript);
+    EXPECT_TRUE(w_->nbView->isTabVisible(w_->nbView->indexOf(w_->page(SheetPage::View3D))));
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Script));
 }
 
 } // namespace

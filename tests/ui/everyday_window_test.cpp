@@ -25,6 +25,7 @@
 #include "app/file_menu.h"
 #include "app/gltf_export_action.h"
 #include "app/image_sheet.h"
+#include "app/game_folder.h"
 #include "app/main_window.h"
 #include "app/navigation.h"
 #include "app/recent_game_folders.h"
@@ -130,7 +131,7 @@ TEST_F(EverydayWindow, AChosenMatchIsShownAndIsOneHistoryStep) {
     ASSERT_TRUE(match.isValid());
     finder().resultsView()->setCurrentIndex(match);
     EXPECT_EQ(w_->selectedNode(), node(kModel));
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tb3D);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::View3D));
     ASSERT_EQ(w_->navigation->history().back().size(), 1u);
     // Walking on through the matches adds no step; Back returns to where the find started.
     finder().resultsView()->setCurrentIndex(match.parent());
@@ -142,7 +143,7 @@ TEST_F(EverydayWindow, AChosenMatchIsShownAndIsOneHistoryStep) {
 
 TEST_F(EverydayWindow, KeysTypedInTheFindFieldAreNotTheCamerasAfterAClickOnThePanel) {
     w_->selectNode(node(kModel));
-    ASSERT_EQ(w_->nbView->currentWidget(), w_->tb3D);
+    ASSERT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::View3D));
     QTest::mouseClick(w_->sheet3D->pnlOgl, Qt::LeftButton, {}, QPoint(20, 20));
     ASSERT_TRUE(w_->sheet3D->focus3D()) << "a click on the panel gives the arrows to the camera";
     QTest::keyClick(w_.get(), Qt::Key_L, Qt::ControlModifier);
@@ -162,13 +163,13 @@ TEST_F(EverydayWindow, KeysTypedInTheFindFieldAreNotTheCamerasAfterAClickOnThePa
 
 TEST_F(EverydayWindow, EntriesWithoutAViewerShowOnTheDataSheet) {
     w_->selectNode(node("USER_MODS\\notes.xyz"));
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tbData);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Data));
     EXPECT_EQ(w_->dataSheet->view->mode(), TDataView::Mode::Text);
     EXPECT_EQ(w_->dataSheet->view->rowText(1), "second line");
     EXPECT_EQ(w_->dataSheet->lblData->text(), QStringLiteral("Text, 2 lines, 25 bytes"));
     // Another kind of entry hides the sheet again.
     w_->selectNode(node(kTexture));
-    EXPECT_FALSE(w_->sheetVisible(w_->tbData));
+    EXPECT_FALSE(w_->sheetVisible(SheetPage::Data));
 }
 
 TEST_F(EverydayWindow, SaveAsPngAndWavWriteWhatExtractionWrites) {
@@ -202,7 +203,7 @@ TEST_F(EverydayWindow, TheFileMenuRemembersGameFoldersAndOpensThem) {
     EXPECT_EQ(w_->fileMenu->recent().folders(), QStringList{first});
     QTemporaryDir other;
     ASSERT_TRUE(QFile::copy(game_.filePath("sound.pak"), other.filePath("sound.pak")));
-    w_->openGameFolder(other.path());
+    w_->gameFolder->openGameFolder(other.path());
     EXPECT_EQ(w_->fileMenu->recent().folders(), (QStringList{QDir::cleanPath(other.path()), first}));
     EXPECT_EQ(w_->catalogue().FindTreeNode(kTexture), nullptr) << "only the other folder's archive is shown";
     // The recent list's first entry opens the sample game again.

@@ -191,7 +191,7 @@ TEST_F(LevelView, AnyOfTheThreeFilesShowsTheLevelWithItsToolBar) {
         EXPECT_TRUE(w_->errors.isEmpty()) << path << ": " << w_->errors.join('\n').toStdString();
         ASSERT_TRUE(sheet().levelShown()) << path;
         EXPECT_EQ(sheet().level().name, "level7");
-        EXPECT_EQ(w_->nbView->currentWidget(), w_->tb3D) << path;
+        EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::View3D)) << path;
         EXPECT_TRUE(sheet().pnlZapLevel->isVisible()) << path;
         EXPECT_EQ(boxItems(), QStringList({"BOX_0003", "BOX_0012"})) << path;
         // The camera looks at the first placed object from 1 before it.
@@ -346,7 +346,7 @@ TEST_F(LevelView, ALevelThatFailsToLoadSaysSoOnceAndTheWindowGoesOn) {
     EXPECT_TRUE(w_->errors[0].contains("fast.FTS")) << w_->errors[0].toStdString();
     EXPECT_FALSE(sheet().levelShown());
     EXPECT_FALSE(sheet().pnlZapLevel->isVisible());
-    EXPECT_NE(w_->nbView->currentWidget(), w_->tb3D);
+    EXPECT_NE(w_->nbView->currentWidget(), w_->page(SheetPage::View3D));
     w_->errors.clear();
     select(kDlf);
     EXPECT_TRUE(sheet().levelShown());
@@ -359,15 +359,15 @@ TEST_F(LevelView, AChosenObjectLendsItsScriptToTheScriptSheet) {
     TScriptObj& own = w_->scriptObj();
     TScriptObj& first = objectScript("BOX_0012");
     TScriptObj& second = objectScript("BOX_0003");
-    EXPECT_FALSE(w_->sheetVisible(w_->tb3D) && w_->sheetVisible(w_->tbScript));
+    EXPECT_FALSE(w_->sheetVisible(SheetPage::View3D) && w_->sheetVisible(SheetPage::Script));
 
     choose("BOX_0012");
     EXPECT_TRUE(scripts().scriptBorrowed());
     EXPECT_EQ(&w_->scriptObj(), &first);
     EXPECT_EQ(scripts().Memo->script(), &first);
     EXPECT_EQ(&sheet().shownObject(), &first.object);
-    EXPECT_TRUE(w_->sheetVisible(w_->tbScript));
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tb3D);
+    EXPECT_TRUE(w_->sheetVisible(SheetPage::Script));
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::View3D));
     EXPECT_EQ(scripts().Memo->rowCount(), static_cast<int>(first.displayToModel.size()));
     EXPECT_TRUE(holds(memoRows(), "SET #seen 1"));
     EXPECT_EQ(first.programCounter, -1);
@@ -432,7 +432,7 @@ TEST_F(LevelView, F8StepsTheBorrowedScriptWhileTheLevelShows) {
     choose("BOX_0012");
     TScriptObj& first = objectScript("BOX_0012");
     ASSERT_EQ(first.programCounter, -1);
-    ASSERT_EQ(w_->nbView->currentWidget(), w_->tb3D);
+    ASSERT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::View3D));
     ASSERT_TRUE(scripts().actStep3D->isEnabled());
     w_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w_.get()));

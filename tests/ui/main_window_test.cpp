@@ -21,7 +21,9 @@
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
 #include "app/gl_panel.h"
+#include "app/game_folder.h"
 #include "app/main_window.h"
+#include "app/navigation.h"
 #include "app/view3d_sheet.h"
 #include "archive/catalogue.h"
 
@@ -104,9 +106,9 @@ TEST_F(MainWindow, OnlyInfoIsVisibleAtStart) {
         bool visible;
     };
     const Sheet sheets[] = {
-        {w->tbDef, "tbDef", "Info", true},       {w->tbBitmap, "tbBitmap", "Image", false},
-        {w->tbScript, "tbScript", "Script", false}, {w->tb3D, "tb3D", "3D", false},
-        {w->tbWav, "tbWav", "Sound", false},       {w->tbData, "tbData", "Data", false},
+        {w->page(SheetPage::Info), "tbDef", "Info", true},       {w->page(SheetPage::Image), "tbBitmap", "Image", false},
+        {w->page(SheetPage::Script), "tbScript", "Script", false}, {w->page(SheetPage::View3D), "tb3D", "3D", false},
+        {w->page(SheetPage::Sound), "tbWav", "Sound", false},       {w->page(SheetPage::Data), "tbData", "Data", false},
     };
     ASSERT_EQ(w->nbView->count(), 6);
     for (int i = 0; i < 6; ++i) {
@@ -116,13 +118,13 @@ TEST_F(MainWindow, OnlyInfoIsVisibleAtStart) {
         EXPECT_EQ(w->nbView->tabText(i), QString::fromLatin1(sheets[i].caption));
         EXPECT_EQ(w->nbView->isTabVisible(i), sheets[i].visible);
     }
-    EXPECT_EQ(w->nbView->currentWidget(), w->tbDef);
+    EXPECT_EQ(w->nbView->currentWidget(), w->page(SheetPage::Info));
     EXPECT_EQ(w->nbView->tabPosition(), QTabWidget::South);
-    EXPECT_TRUE(w->pnlNavigate->isHidden());
+    EXPECT_TRUE(w->navigation->pnlNavigate->isHidden());
     EXPECT_TRUE(w->sheet3D->pnlZapLevel->isHidden());
-    EXPECT_TRUE(w->tb3D->isAncestorOf(w->sheet3D->pnlOgl));
-    EXPECT_TRUE(w->tb3D->isAncestorOf(w->sheet3D->pnlZap));
-    EXPECT_TRUE(w->tb3D->isAncestorOf(w->sheet3D->pnlZapLevel));
+    EXPECT_TRUE(w->page(SheetPage::View3D)->isAncestorOf(w->sheet3D->pnlOgl));
+    EXPECT_TRUE(w->page(SheetPage::View3D)->isAncestorOf(w->sheet3D->pnlZap));
+    EXPECT_TRUE(w->page(SheetPage::View3D)->isAncestorOf(w->sheet3D->pnlZapLevel));
 }
 
 TEST_F(MainWindow, LayoutOnScreen) {
@@ -240,7 +242,7 @@ TEST_F(MainWindow, WithoutArchivesTheTreesPlaceSaysWhatWasLookedForAndOffersAFol
         }
         auto w = std::make_unique<RecordingWindow>();
         int dialogs = 0;
-        w->chooseGameFolder = [&] {
+        w->gameFolder->chooseGameFolder = [&] {
             ++dialogs;
             return QString();
         };
@@ -251,17 +253,17 @@ TEST_F(MainWindow, WithoutArchivesTheTreesPlaceSaysWhatWasLookedForAndOffersAFol
         QTest::qWait(20);
         EXPECT_EQ(dialogs, c.dialogCancelled ? 1 : 0);
         EXPECT_TRUE(w->errors.empty()) << (w->errors.empty() ? "" : w->errors[0].second.toStdString());
-        EXPECT_TRUE(w->pnlNoGame->isVisible());
+        EXPECT_TRUE(w->gameFolder->pnlNoGame->isVisible());
         EXPECT_FALSE(w->tvDir->isVisible());
-        EXPECT_TRUE(w->lblNoGame->text().startsWith(c.expected)) << w->lblNoGame->text().toStdString();
-        EXPECT_EQ(w->btnOpenGameFolder->text(), QString::fromUtf8("Open game folder\u2026"));
+        EXPECT_TRUE(w->gameFolder->lblNoGame->text().startsWith(c.expected)) << w->gameFolder->lblNoGame->text().toStdString();
+        EXPECT_EQ(w->gameFolder->btnOpenGameFolder->text(), QString::fromUtf8("Open game folder\u2026"));
 
         // Cancelled again: nothing changes. A folder chosen: it is read and the tree takes its place.
-        QTest::mouseClick(w->btnOpenGameFolder, Qt::LeftButton);
-        EXPECT_TRUE(w->pnlNoGame->isVisible());
-        w->chooseGameFolder = [] { return kSampleGame; };
-        QTest::mouseClick(w->btnOpenGameFolder, Qt::LeftButton);
-        EXPECT_FALSE(w->pnlNoGame->isVisible());
+        QTest::mouseClick(w->gameFolder->btnOpenGameFolder, Qt::LeftButton);
+        EXPECT_TRUE(w->gameFolder->pnlNoGame->isVisible());
+        w->gameFolder->chooseGameFolder = [] { return kSampleGame; };
+        QTest::mouseClick(w->gameFolder->btnOpenGameFolder, Qt::LeftButton);
+        EXPECT_FALSE(w->gameFolder->pnlNoGame->isVisible());
         EXPECT_TRUE(w->tvDir->isVisible());
         EXPECT_FALSE(w->catalogue().roots().empty());
         EXPECT_EQ(w->treeModel().rowCount(), static_cast<int>(w->catalogue().roots().size()));
@@ -276,7 +278,7 @@ TEST_F(MainWindow, TheGameFolderPanelStaysHiddenWhenArchivesAreRead) {
     auto w = startWindow(kSampleGame);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    EXPECT_FALSE(w->pnlNoGame->isVisible());
+    EXPECT_FALSE(w->gameFolder->pnlNoGame->isVisible());
     EXPECT_TRUE(w->tvDir->isVisible());
 }
 

@@ -155,7 +155,7 @@ protected:
 
 TEST_F(ScriptSheet, AScriptShowsItsOwnColouredRowsWithInheritedLinesHidden) {
     select(kGuard);
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tbScript);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Script));
     EXPECT_EQ(rowsShown(), kGuardLines);
     EXPECT_EQ(memo().itemIndex(), 0);
     EXPECT_EQ(memo().topIndex(), 0);
@@ -210,7 +210,7 @@ TEST_F(ScriptSheet, AScriptThatCannotBeReadIsReportedByNameAndShowsNoScript) {
     select(kBroken);
     ASSERT_EQ(w_->errors.size(), 1);
     EXPECT_TRUE(w_->errors[0].contains(QString::fromStdString(kBroken))) << w_->errors[0].toStdString();
-    EXPECT_FALSE(w_->nbView->isTabVisible(w_->nbView->indexOf(w_->tbScript)));
+    EXPECT_FALSE(w_->nbView->isTabVisible(w_->nbView->indexOf(w_->page(SheetPage::Script))));
     EXPECT_EQ(memo().rowCount(), 0);
     // The next script shows normally.
     select(kHuman);
@@ -228,12 +228,12 @@ TEST_F(ScriptSheet, AClickMakesARowCurrentAndTheCaretBlinksOnlyOnTheScriptPage) 
     // The caret changes phase while the page shows, and stands still on another page.
     const bool phase = memo().editor().caretPhase;
     QTRY_VERIFY_WITH_TIMEOUT(memo().editor().caretPhase != phase, 3 * TScriptListBox::kBlinkInterval);
-    w_->nbView->setCurrentWidget(w_->tbDef);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::Info));
     EXPECT_FALSE(memo().active());
     const bool stopped = memo().editor().caretPhase;
     QTest::qWait(2 * TScriptListBox::kBlinkInterval);
     EXPECT_EQ(memo().editor().caretPhase, stopped);
-    w_->nbView->setCurrentWidget(w_->tbScript);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::Script));
     EXPECT_TRUE(memo().active());
 }
 

@@ -18,6 +18,7 @@
 
 #include "app/catalogue_tree_model.h"
 #include "app/hint_window.h"
+#include "app/game_folder.h"
 #include "app/main_window.h"
 #include "app/memo_widget.h"
 #include "app/navigation.h"
@@ -115,7 +116,7 @@ protected:
         QTest::keyClicks(&memo(), "x");
         ASSERT_TRUE(memo().edited());
     }
-    QString scriptCaption() { return w_->nbView->tabText(w_->nbView->indexOf(w_->tbScript)); }
+    QString scriptCaption() { return w_->nbView->tabText(w_->nbView->indexOf(w_->page(SheetPage::Script))); }
     QModelIndex treeCurrent() { return w_->tvDir->currentIndex(); }
 
     QTemporaryDir game_;
@@ -126,7 +127,7 @@ protected:
 
 TEST_F(ScriptSheetWiring, HoveringATokenShowsItsPreviewAtTheMouseAndAPageSwitchClosesIt) {
     select(kHerald);
-    ASSERT_EQ(w_->nbView->currentWidget(), w_->tbScript);
+    ASSERT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Script));
     const QPoint pos = over("\"key_iron\"", 2);
     hover(pos);
     TfntHint* hint = TfntHint::current();
@@ -141,11 +142,11 @@ TEST_F(ScriptSheetWiring, HoveringATokenShowsItsPreviewAtTheMouseAndAPageSwitchC
 
     hover(pos);
     ASSERT_NE(TfntHint::current(), nullptr);
-    w_->nbView->setCurrentWidget(w_->tbDef);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::Info));
     EXPECT_EQ(TfntHint::current(), nullptr);
 
     // A new selection closes it too.
-    w_->nbView->setCurrentWidget(w_->tbScript);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::Script));
     hover(pos);
     ASSERT_NE(TfntHint::current(), nullptr);
     select(kKey);
@@ -169,7 +170,7 @@ TEST_F(ScriptSheetWiring, ADoubleClickOnATokenSelectsItsEntryWithOneHistoryStep)
     // Back returns to the herald's row.
     w_->navigation->imgPred_OnClick();
     EXPECT_EQ(w_->selectedNode(), node(kHerald));
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tbScript);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Script));
     EXPECT_EQ(memo().itemIndex(), place("\"key_iron\"").y());
 
     // A label leads within the script: the row, recorded once as well.
@@ -284,16 +285,16 @@ TEST_F(ScriptSheetWiring, BackAndCloseAskFirst) {
 TEST_F(ScriptSheetWiring, ReadingTheGameFolderAgainAsksOnceAndNotLater) {
     select(kHerald);
     edit();
-    w_->chooseGameFolder = [this] { return game_.path(); };
+    w_->gameFolder->chooseGameFolder = [this] { return game_.path(); };
     answer_ = UnsavedChoice::Cancel;
-    w_->btnOpenGameFolderClick();
+    w_->gameFolder->btnOpenGameFolderClick();
     EXPECT_EQ(questions_.size(), 1);
     EXPECT_EQ(w_->selectedNode(), node(kHerald));
     EXPECT_TRUE(memo().edited());
     EXPECT_GT(memo().rowCount(), 0);
 
     answer_ = UnsavedChoice::Discard;
-    w_->btnOpenGameFolderClick();
+    w_->gameFolder->btnOpenGameFolderClick();
     EXPECT_EQ(questions_.size(), 2);
     EXPECT_EQ(memo().rowCount(), 0);
     // The script is gone from the view: nothing is asked about it any more.

@@ -213,7 +213,7 @@ protected:
 TEST_F(View3D, SelectingAModelShowsTheObjectOnThe3DPage) {
     select(kBox);
     EXPECT_EQ(visibleSheets(), QStringList({"tbDef", "tb3D"}));
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tb3D);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::View3D));
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
     ASSERT_TRUE(object().loaded);
     EXPECT_EQ(object().mesh.vertices.size(), 4u);
@@ -262,13 +262,13 @@ TEST_F(View3D, DamagedModelsAreReportedOnce) {
     ASSERT_EQ(w_->errors.size(), 1);
     EXPECT_TRUE(w_->errors[0].startsWith(QString::fromStdString(kNoModel))) << w_->errors[0].toStdString();
     EXPECT_EQ(visibleSheets(), QStringList({"tbDef"}));
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tbDef);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Info));
 }
 
 TEST_F(View3D, AScriptWithAMeshShowsThe3DSheetBesideTheScript) {
     select(kBoxScript);
     EXPECT_EQ(visibleSheets(), QStringList({"tbDef", "tbScript", "tb3D"}));
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tbScript);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Script));
     ASSERT_TRUE(object().loaded);
     EXPECT_EQ(w_->sheet3D->camera().target, object().centre);
 
@@ -332,17 +332,17 @@ TEST_F(View3D, TheHistoryArrowsLeaveEveryToolBarButtonFreeAtEveryWidth) {
     // Back and forward both exist, as after a Teleport and a Back.
     w_->navigation->pushBack();
     w_->navigation->pushForward();
-    ASSERT_TRUE(w_->pnlNavigate->isVisible());
+    ASSERT_TRUE(w_->navigation->pnlNavigate->isVisible());
 
     const int height = w_->height();
-    for (QWidget* page : {w_->tb3D, w_->tbScript}) {
+    for (QWidget* page : {w_->page(SheetPage::View3D), w_->page(SheetPage::Script)}) {
         w_->nbView->setCurrentWidget(page);
-        QWidget* bar = page == w_->tb3D ? static_cast<QWidget*>(w_->sheet3D->pnlZap) : w_->scriptSheet->pnlScriptTools;
+        QWidget* bar = page == w_->page(SheetPage::View3D) ? static_cast<QWidget*>(w_->sheet3D->pnlZap) : w_->scriptSheet->pnlScriptTools;
         for (int width = 200; width <= 1280; width += 45) {
             SCOPED_TRACE(page->objectName().toStdString() + " at " + std::to_string(width));
             w_->resize(width, height); // held at the window's minimum when smaller
             QCoreApplication::processEvents();
-            const QRect arrows(w_->pnlNavigate->mapTo(w_.get(), QPoint(0, 0)), w_->pnlNavigate->size());
+            const QRect arrows(w_->navigation->pnlNavigate->mapTo(w_.get(), QPoint(0, 0)), w_->navigation->pnlNavigate->size());
             for (QWidget* control : bar->findChildren<QWidget*>()) {
                 if (!control->isVisible() || control->width() == 0 || control->parentWidget() != bar)
                     continue;
@@ -353,7 +353,7 @@ TEST_F(View3D, TheHistoryArrowsLeaveEveryToolBarButtonFreeAtEveryWidth) {
     }
     // With the history gone the bar has its whole width again.
     w_->navigation->clearAll();
-    w_->nbView->setCurrentWidget(w_->tb3D);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::View3D));
     w_->resize(TfntDodAri::kWidth, height);
     QCoreApplication::processEvents();
     EXPECT_GT(bar().btnNextFrame->geometry().right(), bar().width() - 2 * TNavigatePanel::kFaceSize);
@@ -396,7 +396,7 @@ TEST_F(View3D, MouseDragsOverThePanelMoveTheCamera) {
     EXPECT_EQ(w_->sheet3D->camera().target, beforeOrbit.target);
 
     // Not on the 3D page: nothing moves.
-    w_->nbView->setCurrentWidget(w_->tbDef);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::Info));
     const TCamera hidden = w_->sheet3D->camera();
     w_->sheet3D->pnlOglMouseMove(right, 200, 200);
     EXPECT_EQ(w_->sheet3D->camera().eye, hidden.eye);
@@ -429,11 +429,11 @@ TEST_F(View3D, TheWheelMovesTheCameraOnlyWithThe3DFocus) {
     // Back over the panel, the camera has the wheel again; another page takes it away.
     mouse(w_->sheet3D->pnlOgl, QEvent::MouseMove, {20, 20}, Qt::NoButton, Qt::NoButton);
     EXPECT_TRUE(w_->sheet3D->focus3D());
-    w_->nbView->setCurrentWidget(w_->tbDef);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::Info));
     EXPECT_FALSE(w_->sheet3D->focus3D());
     EXPECT_FALSE(wheel(w_->sheet3D->pnlOgl, 120));
     EXPECT_EQ(w_->sheet3D->camera().eye, before);
-    w_->nbView->setCurrentWidget(w_->tb3D);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::View3D));
     EXPECT_TRUE(w_->sheet3D->focus3D());
 }
 
@@ -490,12 +490,12 @@ TEST_F(View3D, TextureListShowsEachTexturePictureAndLeadsToIt) {
     w_->sheet3D->popoMaps->close();
     shown[0]->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w_->selectedNode() && w_->selectedNode()->text == "red.bmp"; }, 3000));
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tbBitmap);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Image));
     ASSERT_EQ(w_->navigation->history().back().size(), 1u);
     EXPECT_EQ(Catalogue::GetNodePath(w_->navigation->history().back().front().node), kBox);
     w_->navigation->imgPred_OnClick();
     EXPECT_EQ(Catalogue::GetNodePath(w_->selectedNode()), kBox);
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tb3D);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::View3D));
     EXPECT_TRUE(object().loaded);
 }
 
@@ -519,7 +519,7 @@ TEST_F(View3D, CaptionShowsTheFrameRateOnlyOnThe3DPage) {
                                              w_->windowTitle() != saved + " [0 fps]"; }, 5000))
         << w_->windowTitle().toStdString();
 
-    w_->nbView->setCurrentWidget(w_->tbDef);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::Info));
     EXPECT_FALSE(w_->sheet3D->FPSTimer->isActive());
     EXPECT_EQ(w_->windowTitle(), saved);
     QTest::qWait(600);
@@ -672,8 +672,8 @@ TEST_F(View3D, AnyCatalogueAnimationCanBeAddedAndPlays) {
     EXPECT_EQ(box->itemText(1), QString::fromUtf8("Add animation\u2026"));
 
     // Leaving the page and coming back keeps the list.
-    w_->nbView->setCurrentWidget(w_->tbDef);
-    w_->nbView->setCurrentWidget(w_->tb3D);
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::Info));
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::View3D));
     EXPECT_EQ(box->count(), 2);
     EXPECT_EQ(box->currentText(), "wave");
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();

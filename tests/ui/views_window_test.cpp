@@ -215,7 +215,7 @@ TEST_F(WindowOnSampleGame, EachKindOfEntryShowsItsSheetsAndPage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         select("GRAPH"); // a folder first, so that no page is kept from the previous case
-        ASSERT_EQ(w_->nbView->currentWidget(), w_->tbDef);
+        ASSERT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Info));
         select(c.path);
         EXPECT_EQ(visibleSheets(), c.sheets);
         EXPECT_EQ(w_->nbView->currentWidget()->objectName(), QString::fromLatin1(c.page));
@@ -292,13 +292,13 @@ TEST_F(WindowOnSampleGame, LongNamesWidenTheTreeWithAHorizontalScrollBar) {
 
 TEST_F(WindowOnSampleGame, APageStillShownIsKept) {
     select(kTextures + "door.bmp");
-    ASSERT_EQ(w_->nbView->currentWidget(), w_->tbBitmap);
+    ASSERT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Image));
     select(kDoorScript); // shows its icon too: the image page stays active
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tbBitmap);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Image));
     select(kNpc + "human_base\\human_base.asl"); // no icon: the script page
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tbScript);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Script));
     select(kDoorScript);
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tbScript);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Script));
 }
 
 TEST_F(WindowOnSampleGame, UnreadableEntriesAreReportedAndLeaveTheViewsEmpty) {
@@ -322,11 +322,11 @@ TEST_F(WindowOnSampleGame, UnreadableEntriesAreReportedAndLeaveTheViewsEmpty) {
 TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     showWindow();
     select(kLongScript);
-    ASSERT_EQ(w_->nbView->currentWidget(), w_->tbScript);
+    ASSERT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Script));
     w_->scriptSheet->setMemoPosition(120, 130);
     ASSERT_EQ(w_->scriptSheet->memoTopIndex(), 120);
     ASSERT_EQ(w_->scriptSheet->memoItemIndex(), 130);
-    EXPECT_TRUE(w_->pnlNavigate->isHidden());
+    EXPECT_TRUE(w_->navigation->pnlNavigate->isHidden());
 
     // Teleport to the other goblin: the step is remembered, and the history survives the jump.
     w_->treePopup->popoTVPopup();
@@ -342,31 +342,31 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     EXPECT_EQ(w_->selectedNode(), node(other));
     EXPECT_TRUE(w_->navigation->recording());
     ASSERT_EQ(w_->navigation->history().back().size(), 1u);
-    EXPECT_TRUE(w_->pnlNavigate->isVisible());
-    EXPECT_TRUE(w_->navigatePanel->imgPred_On->isVisible());
-    EXPECT_FALSE(w_->navigatePanel->imgPred_Off->isVisible());
-    EXPECT_EQ(w_->navigatePanel->imgPred_On->toolTip(), QStringLiteral("goblin_base.asl"));
-    EXPECT_TRUE(w_->navigatePanel->imgNext_Off->isVisible());
-    w_->nbView->setCurrentWidget(w_->tbDef);
+    EXPECT_TRUE(w_->navigation->pnlNavigate->isVisible());
+    EXPECT_TRUE(w_->navigation->pnlNavigate->imgPred_On->isVisible());
+    EXPECT_FALSE(w_->navigation->pnlNavigate->imgPred_Off->isVisible());
+    EXPECT_EQ(w_->navigation->pnlNavigate->imgPred_On->toolTip(), QStringLiteral("goblin_base.asl"));
+    EXPECT_TRUE(w_->navigation->pnlNavigate->imgNext_Off->isVisible());
+    w_->nbView->setCurrentWidget(w_->page(SheetPage::Info));
 
     // Back, through a click on the button's face.
-    QTest::mouseClick(w_->navigatePanel->imgPred_On, Qt::LeftButton);
+    QTest::mouseClick(w_->navigation->pnlNavigate->imgPred_On, Qt::LeftButton);
     EXPECT_EQ(w_->selectedNode(), node(kLongScript));
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tbScript);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Script));
     EXPECT_EQ(w_->scriptSheet->memoTopIndex(), 120);
     EXPECT_EQ(w_->scriptSheet->memoItemIndex(), 130);
     EXPECT_TRUE(w_->navigation->history().back().empty());
     EXPECT_EQ(w_->navigation->history().forward().size(), 1u);
-    EXPECT_TRUE(w_->navigatePanel->imgPred_Off->isVisible());
-    EXPECT_TRUE(w_->navigatePanel->imgNext_On->isVisible());
+    EXPECT_TRUE(w_->navigation->pnlNavigate->imgPred_Off->isVisible());
+    EXPECT_TRUE(w_->navigation->pnlNavigate->imgNext_On->isVisible());
 
     // Forward: the other goblin on the page it was left on.
-    QTest::mouseClick(w_->navigatePanel->imgNext_On, Qt::LeftButton);
+    QTest::mouseClick(w_->navigation->pnlNavigate->imgNext_On, Qt::LeftButton);
     EXPECT_EQ(w_->selectedNode(), node(other));
-    EXPECT_EQ(w_->nbView->currentWidget(), w_->tbDef);
+    EXPECT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::Info));
     EXPECT_EQ(w_->navigation->history().back().size(), 1u);
     EXPECT_TRUE(w_->navigation->history().forward().empty());
-    EXPECT_TRUE(w_->navigatePanel->imgNext_Off->isVisible());
+    EXPECT_TRUE(w_->navigation->pnlNavigate->imgNext_Off->isVisible());
 
     // Back again restores the line once more.
     w_->navigation->imgPred_OnClick();
@@ -380,7 +380,7 @@ TEST_F(WindowOnSampleGame, BackThenForwardReturnsToTheSameNodePageAndLine) {
     EXPECT_EQ(w_->selectedNode(), node(kTextures + "door.bmp"));
     EXPECT_TRUE(w_->navigation->history().back().empty());
     EXPECT_TRUE(w_->navigation->history().forward().empty());
-    EXPECT_TRUE(w_->pnlNavigate->isHidden());
+    EXPECT_TRUE(w_->navigation->pnlNavigate->isHidden());
     // Empty lists: the buttons do nothing.
     w_->navigation->imgPred_OnClick();
     w_->navigation->imgNext_OnClick();
