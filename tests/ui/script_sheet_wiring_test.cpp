@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QMenu>
 #include <QTest>
 #include <QTreeView>
 
@@ -19,6 +20,7 @@
 #include "app/catalogue_tree_model.h"
 #include "app/hint_window.h"
 #include "app/game_folder.h"
+#include "app/file_menu.h"
 #include "app/main_window.h"
 #include "app/memo_widget.h"
 #include "app/navigation.h"
@@ -283,24 +285,39 @@ TEST_F(ScriptSheetWiring, BackAndCloseAskFirst) {
 }
 
 TEST_F(ScriptSheetWiring, ReadingTheGameFolderAgainAsksOnceAndNotLater) {
-    select(kHerald);
-    edit();
+    // Both ways of reading a folder again: "Open game folder…" and a recent folder of the File menu
+    // (which once reloaded without asking and lost the edit).
+    w_->fileMenu->folderLoaded(game_.path());
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Open game folder", [this] { w_->gameFolder->btnOpenGameFolderClick(); }},
+        {"recent folder", [this] {
+             emit w_->fileMenu->mnuRecent->aboutToShow();
+             ASSERT_FALSE(w_->fileMenu->mnuRecent->actions().isEmpty());
+             w_->fileMenu->mnuRecent->actions()[0]->trigger();
+         }},
+    };
     w_->gameFolder->chooseGameFolder = [this] { return game_.path(); };
-    answer_ = UnsavedChoice::Cancel;
-    w_->gameFolder->btnOpenGameFolderClick();
-    EXPECT_EQ(questions_.size(), 1);
-    EXPECT_EQ(w_->selectedNode(), node(kHerald));
-    EXPECT_TRUE(memo().edited());
-    EXPECT_GT(memo().rowCount(), 0);
+    for (const auto& [way, openAgain] : ways) {
+        SCOPED_TRACE(way);
+        questions_.clear();
+        select(kHerald);
+        edit();
+        answer_ = UnsavedChoice::Cancel;
+        openAgain();
+        EXPECT_EQ(questions_.size(), 1);
+        EXPECT_EQ(w_->selectedNode(), node(kHerald));
+        EXPECT_TRUE(memo().edited());
+        EXPECT_GT(memo().rowCount(), 0);
 
-    answer_ = UnsavedChoice::Discard;
-    w_->gameFolder->btnOpenGameFolderClick();
-    EXPECT_EQ(questions_.size(), 2);
-    EXPECT_EQ(memo().rowCount(), 0);
-    // The script is gone from the view: nothing is asked about it any more.
-    select(kKey);
-    EXPECT_EQ(questions_.size(), 2) << questions_.join('\n').toStdString();
-    EXPECT_EQ(w_->selectedNode(), node(kKey));
+        answer_ = UnsavedChoice::Discard;
+        openAgain();
+        EXPECT_EQ(questions_.size(), 2);
+        EXPECT_EQ(memo().rowCount(), 0);
+        // The script is gone from the view: nothing is asked about it any more.
+        select(kKey);
+        EXPECT_EQ(questions_.size(), 2) << questions_.join('\n').toStdString();
+        EXPECT_EQ(w_->selectedNode(), node(kKey));
+    }
 }
 
 TEST_F(ScriptSheetWiring, FindAndFindNextButtonsSearchTheScript) {
