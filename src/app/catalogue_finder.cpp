@@ -132,12 +132,20 @@ bool CatalogueFinder::eventFilter(QObject* watched, QEvent* event) {
         clear();
         return true;
     }
-    // Down from the field goes to the first match, as in a search box.
+    // Down from the field goes to the first match, as in a search box: the first entry, not the
+    // folder above it (choosing a folder would show nothing).
     if (event->type() == QEvent::KeyPress && watched == field_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
         active_ && model_->rowCount() > 0) {
         results_->setFocus();
-        if (!results_->currentIndex().isValid())
-            results_->setCurrentIndex(model_->index(0, 0));
+        if (!results_->currentIndex().isValid()) {
+            QModelIndex first = model_->index(0, 0);
+            for (const TreeNode* node = CatalogueFilterModel::nodeOf(first); node && !node->isEntry() && model_->rowCount(first) > 0;
+                 node = CatalogueFilterModel::nodeOf(first)) {
+                results_->expand(first);
+                first = model_->index(0, 0, first);
+            }
+            results_->setCurrentIndex(first);
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -116,11 +116,12 @@ TEST_F(CatalogueFinderTest, ChoosingAMatchNamesItsNode)
     QObject::connect(&finder, &CatalogueFinder::nodeChosen, [&](TreeNode* node) { chosen.push_back(node); });
     finder.field()->setText("door");
     QTRY_VERIFY(finder.active());
-    QTest::keyClick(finder.field(), Qt::Key_Down); // to the first row of the results
-    QTest::keyClick(finder.resultsView(), Qt::Key_Down);
-    ASSERT_EQ(chosen.size(), 2u); // the folder, then the entry under it
-    EXPECT_EQ(Catalogue::GetNodePath(chosen[0]), "SFX");
-    EXPECT_EQ(Catalogue::GetNodePath(chosen[1]), "SFX\\door.wav");
+    QTest::keyClick(finder.field(), Qt::Key_Down); // to the first match, past the folder above it
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(Catalogue::GetNodePath(chosen[0]), "SFX\\door.wav");
+    QTest::keyClick(finder.resultsView(), Qt::Key_Up); // the folder is still a row of its own
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(Catalogue::GetNodePath(chosen[1]), "SFX");
 }
 
 TEST_F(CatalogueFinderTest, KeystrokesFasterThanMatchingAreMatchedOnce)
