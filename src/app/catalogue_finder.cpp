@@ -136,8 +136,10 @@ bool CatalogueFinder::eventFilter(QObject* watched, QEvent* event) {
     // folder above it (choosing a folder would show nothing).
     if (event->type() == QEvent::KeyPress && watched == field_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
         active_ && model_->rowCount() > 0) {
-        results_->setFocus();
-        if (!results_->currentIndex().isValid()) {
+        // Chosen before the view takes the focus, which would make its first row current; a folder
+        // made current that way (the view shown on its own and activated) is passed over too.
+        const TreeNode* current = CatalogueFilterModel::nodeOf(results_->currentIndex());
+        if (!current || !current->isEntry()) {
             QModelIndex first = model_->index(0, 0);
             for (const TreeNode* node = CatalogueFilterModel::nodeOf(first); node && !node->isEntry() && model_->rowCount(first) > 0;
                  node = CatalogueFilterModel::nodeOf(first)) {
@@ -146,6 +148,7 @@ bool CatalogueFinder::eventFilter(QObject* watched, QEvent* event) {
             }
             results_->setCurrentIndex(first);
         }
+        results_->setFocus();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -116,12 +116,15 @@ TEST_F(CatalogueFinderTest, ChoosingAMatchNamesItsNode)
     QObject::connect(&finder, &CatalogueFinder::nodeChosen, [&](TreeNode* node) { chosen.push_back(node); });
     finder.field()->setText("door");
     QTRY_VERIFY(finder.active());
-    QTest::keyClick(finder.field(), Qt::Key_Down); // to the first match, past the folder above it
-    ASSERT_EQ(chosen.size(), 1u);
-    EXPECT_EQ(Catalogue::GetNodePath(chosen[0]), "SFX\\door.wav");
+    // To the first match, past the folder above it (a results view shown on its own may have made
+    // its first row current when it was activated: that one is passed over too).
+    QTest::keyClick(finder.field(), Qt::Key_Down);
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_EQ(Catalogue::GetNodePath(chosen.back()), "SFX\\door.wav");
+    const std::size_t before = chosen.size();
     QTest::keyClick(finder.resultsView(), Qt::Key_Up); // the folder is still a row of its own
-    ASSERT_EQ(chosen.size(), 2u);
-    EXPECT_EQ(Catalogue::GetNodePath(chosen[1]), "SFX");
+    ASSERT_EQ(chosen.size(), before + 1);
+    EXPECT_EQ(Catalogue::GetNodePath(chosen.back()), "SFX");
 }
 
 TEST_F(CatalogueFinderTest, KeystrokesFasterThanMatchingAreMatchedOnce)
