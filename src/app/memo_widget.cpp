@@ -1,6 +1,5 @@
 #include "app/memo_widget.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -9,11 +8,9 @@
 
 #include <algorithm>
 
-#include "app/find_text_dialog.h"
 #include "platform/cp1252.h"
 #include "script/list_font.h"
 #include "script/row_painter.h"
-#include "script/script_clipboard.h"
 #include "script/script_obj.h"
 
 namespace dodari {
@@ -96,7 +93,7 @@ void TScriptListBox::setScript(TScriptObj* script) {
     script_ = script;
     if (script_)
         script_->listBox = this;
-    editor_.attach(script_, this);
+    editor_.attach(script_, &host_);
     viewport()->update();
 }
 
@@ -322,46 +319,6 @@ void TScriptListBox::mouseMoveEvent(QMouseEvent* event) {
     }
     if (hover_)
         hover_->onMouseMove(rowAt(pos), pos.x() - ScriptEditor::kGutter, event->globalPosition().toPoint());
-}
-
-// ---- editor host ---------------------------------------------------------------------------------
-
-void TScriptListBox::refreshDebuggerButtons() {
-    emit debuggerButtonsNeeded();
-}
-
-void TScriptListBox::repaintList() {
-    viewport()->update();
-}
-
-void TScriptListBox::processPendingMessages() {
-    QCoreApplication::processEvents();
-}
-
-IScriptClipboard& TScriptListBox::clipboard() {
-    if (clipboardOverride_)
-        return *clipboardOverride_;
-    if (!systemClipboard_)
-        systemClipboard_ = makeSystemClipboard();
-    return *systemClipboard_;
-}
-
-std::optional<std::string> TScriptListBox::askFindText(const std::string& proposed) {
-    if (findAsker_)
-        return findAsker_(proposed);
-    return askFindTextDialog(this, proposed);
-}
-
-void TScriptListBox::buttonPressed(EditorButton button) {
-    emit editorButtonPressed(button);
-}
-
-void TScriptListBox::buttonReleased(EditorButton button) {
-    emit editorButtonReleased(button);
-}
-
-bool TScriptListBox::debuggerKey(DebuggerKey key) {
-    return debuggerKeys_ ? debuggerKeys_(key) : true;
 }
 
 } // namespace dodari

@@ -2,15 +2,15 @@
 // `Memo`, the script list of the Script sheet: a virtual list that holds no text. It knows how many
 // rows it has, which row is current and which row is at the top; every visible row is painted from
 // the window's script document by the row painter. On top of it sits the script editor: the caret
-// and its blink, typing (as Windows-1252 bytes), the editing keys, the mouse, find and undo.
+// and its blink, typing (as Windows-1252 bytes), the editing keys, the mouse, find and undo. What
+// the editor asks of the window (clipboard, find dialog, debugger keys, signals) is the editor host.
 #include <QAbstractScrollArea>
 #include <QTimer>
 
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/memo_editor_host.h"
 #include "app/script_hover_controller.h"
 #include "script/script_editing.h"
 #include "script/script_editor.h"
@@ -23,8 +23,7 @@ class TScriptObj;
 
 class TScriptListBox : public QAbstractScrollArea,
                        public IScriptListView,
-                       public IScriptHoverSurface,
-                       private IScriptEditorHost {
+                       public IScriptHoverSurface {
     Q_OBJECT
 public:
     static constexpr int kBlinkInterval = 750; // ms
@@ -53,7 +52,7 @@ public:
     // The rectangle of a row in the viewport's coordinates (also for rows out of view).
     QRect rowRect(int row) const;
     // Repaints one row (-1: the current row) when it is in view.
-    void redrawRow(int row = -1) override;
+    void redrawRow(int row = -1);
 
     ScriptEditorState& editor() { return editor_.state(); }
     const ScriptEditorState& editor() const { return editor_.state(); }
@@ -76,12 +75,12 @@ public:
     // paused); the find asker replaces the find dialog (tests); the clipboard replaces the system
     // clipboard (tests).
     void setHoverController(ScriptHoverController* controller) { hover_ = controller; }
-    void setDebuggerKeyHandler(std::function<bool(DebuggerKey)> handler) { debuggerKeys_ = std::move(handler); }
-    void setFindTextAsker(std::function<std::optional<std::string>(const std::string&)> asker)
+    void setDebuggerKeyHandler(MemoEditorHost::DebuggerKeyHandler handler)
     {
-        findAsker_ = std::move(asker);
+        host_.setDebuggerKeyHandler(std::move(handler));
     }
-    void setClipboard(IScriptClipboard* clipboard) { clipboardOverride_ = clipboard; }
+    void setFindTextAsker(MemoEditorHost::FindTextAsker asker) { host_.setFindTextAsker(std::move(asker)); }
+    void setClipboard(IScriptClipboard* clipboard) { host_.setClipboard(clipboard); }
 
     // IScriptHoverSurface.
     const TScriptObj* hoverScript() const override { return script_; }
@@ -110,32 +109,17 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // IScriptEditorHost.
-    void refreshDebuggerButtons() override;
-    void repaintList() override;
-    int pageRows() const override { return visibleRows(); }
-    void processPendingMessages() override;
-    IScriptClipboard& clipboard() override;
-    std::optional<std::string> askFindText(const std::string& proposed) override;
-    void buttonPressed(EditorButton button) override;
-    void buttonReleased(EditorButton button) override;
-    bool debuggerKey(DebuggerKey key) override;
-    void editedStateChanged(bool edited) override { emit editedChanged(edited); }
-
     void updateScrollBar();
     int dragRowAt(const QPoint& pos) const;
 
     TScriptObj* script_ = nullptr;
     int rowCount_ = 0;
     int itemIndex_ = -1;
+    MemoEditorHost host_{*this}; // before the editor, which may call it until it is gone
     ScriptEditor editor_;
     QTimer blinkTimer_;
     bool inDoubleClick_ = false;
     ScriptHoverController* hover_ = nullptr;
-    std::function<bool(DebuggerKey)> debuggerKeys_;
-    std::function<std::optional<std::string>(const std::string&)> findAsker_;
-    IScriptClipboard* clipboardOverride_ = nullptr;
-    std::unique_ptr<IScriptClipboard> systemClipboard_;
 };
 
 } // namespace dodari
