@@ -98,7 +98,7 @@ void BM_3DPageAnimating(benchmark::State& state) {
                 walk = p;
         return walk;
     };
-    w->sheet3D->cbAnimationChange(w->sheet3D->zap->cbAnimation->count() - 1);
+    w->sheet3D->cbAnimationChange(w->sheet3D->pnlZap->cbAnimation->count() - 1);
     if (walk.empty() || !w->sheet3D->shownObject().animating) {
         state.SkipWithError("the walk animation did not start");
         return;

@@ -118,7 +118,7 @@ void T3DSheet::cbObjLevelChange(bool byPick) {
         T3DObject& o = chosen->script->object;
         o.SetSelected(true);
         // The chosen object's animations fill the animation box.
-        QComboBox* box = zap->cbAnimation;
+        QComboBox* box = pnlZap->cbAnimation;
         const QSignalBlocker quiet(box);
         box->clear();
         for (int i = 0; i < o.animationTable.Count(); ++i)

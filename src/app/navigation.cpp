@@ -9,6 +9,7 @@
 #include "app/script_sheet.h"
 #include "app/script_sheet_editing.h"
 #include "app/script_tool_panel.h"
+#include "app/view3d_controls.h"
 #include "app/view3d_sheet.h"
 #include "archive/catalogue.h"
 #include "platform/cp1252.h"

@@ -58,8 +58,7 @@ T3DSheet::T3DSheet(ISheetFrame& frame, IScriptObjectHolder& scripts, QWidget* pa
     auto* layout = new QVBoxLayout(tb3D);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    zap = new TObjectToolBar;
-    pnlZap = zap;
+    pnlZap = new TObjectToolBar;
     layout->addWidget(pnlZap);
     pnlZapLevel = new QWidget;
     pnlZapLevel->setObjectName(QStringLiteral("pnlZapLevel"));
@@ -114,16 +113,16 @@ T3DSheet::T3DSheet(ISheetFrame& frame, IScriptObjectHolder& scripts, QWidget* pa
     FPSTimer->setInterval(500);
     connect(FPSTimer, &QTimer::timeout, this, [this] { FPSTimerTimer(); });
 
-    connect(zap->btn3D_Point, &QToolButton::clicked, this, [this] { btn3D_PointClick(); });
-    connect(zap->btn3D_Wireframe, &QToolButton::clicked, this, [this] { btn3D_WireframeClick(); });
-    connect(zap->btn3D_Textured, &QToolButton::clicked, this, [this] { btn3D_TexturedClick(); });
-    connect(zap->btn3D_TextureVert, &QToolButton::clicked, this, [this] { btn3D_TextureVertClick(); });
-    connect(zap->btnMaps, &QToolButton::clicked, this, [this] { btnMapsClick(); });
-    connect(zap->btn3D_Recenter, &QToolButton::clicked, this, [this] { btn3D_RecenterClick(); });
-    connect(zap->cbAnimation, &QComboBox::activated, this, [this](int index) { cbAnimationChange(index); });
-    connect(zap->btAnimGo, &QToolButton::clicked, this, [this] { btAnimGoClick(); });
-    connect(zap->btnPause, &QToolButton::clicked, this, [this] { btnPauseClick(); });
-    connect(zap->btnNextFrame, &QToolButton::clicked, this, [this] { btnNextFrameClick(); });
+    connect(pnlZap->btn3D_Point, &QToolButton::clicked, this, [this] { btn3D_PointClick(); });
+    connect(pnlZap->btn3D_Wireframe, &QToolButton::clicked, this, [this] { btn3D_WireframeClick(); });
+    connect(pnlZap->btn3D_Textured, &QToolButton::clicked, this, [this] { btn3D_TexturedClick(); });
+    connect(pnlZap->btn3D_TextureVert, &QToolButton::clicked, this, [this] { btn3D_TextureVertClick(); });
+    connect(pnlZap->btnMaps, &QToolButton::clicked, this, [this] { btnMapsClick(); });
+    connect(pnlZap->btn3D_Recenter, &QToolButton::clicked, this, [this] { btn3D_RecenterClick(); });
+    connect(pnlZap->cbAnimation, &QComboBox::activated, this, [this](int index) { cbAnimationChange(index); });
+    connect(pnlZap->btAnimGo, &QToolButton::clicked, this, [this] { btAnimGoClick(); });
+    connect(pnlZap->btnPause, &QToolButton::clicked, this, [this] { btnPauseClick(); });
+    connect(pnlZap->btnNextFrame, &QToolButton::clicked, this, [this] { btnNextFrameClick(); });
 
     pnlOgl->setMouseTracking(true); // moves without a button only remember the position
     pnlOgl->setFocusPolicy(Qt::ClickFocus);
@@ -267,7 +266,7 @@ bool T3DSheet::show3DObject(TreeNode* node) {
     o.LoadFromStream(bytes, path);
     o.Prepare();
     o.renderMode = RenderFaces;
-    o.paused = zap->btnPause->isChecked();
+    o.paused = pnlZap->btnPause->isChecked();
     // Whatever part of a damaged model was read is still shown; what was wrong is said once.
     std::vector<std::string> problems = o.LoadProblems();
     const bool drawable = !o.mesh.vertices.empty();
@@ -277,7 +276,7 @@ bool T3DSheet::show3DObject(TreeNode* node) {
     if (!drawable)
         return false;
     aimCameraAtObject();
-    zap->showRenderMode(o.renderMode);
+    pnlZap->showRenderMode(o.renderMode);
     fillAnimationBox();
     return true;
 }
@@ -294,9 +293,9 @@ bool T3DSheet::loadScriptObject() {
     if (!found || !o.loaded)
         return false;
     reportObjectProblems(o.filePath, o.LoadProblems());
-    o.paused = zap->btnPause->isChecked();
+    o.paused = pnlZap->btnPause->isChecked();
     aimCameraAtObject();
-    zap->showRenderMode(o.renderMode);
+    pnlZap->showRenderMode(o.renderMode);
     fillAnimationBox();
     return !o.mesh.vertices.empty();
 }
@@ -423,7 +422,7 @@ void T3DSheet::btn3D_TextureVertClick() {
 }
 
 void T3DSheet::btnMapsClick() {
-    QToolButton* b = zap->btnMaps;
+    QToolButton* b = pnlZap->btnMaps;
     popoMaps->popup(b->mapToGlobal(QPoint(0, b->height() + 1)));
 }
 
@@ -460,7 +459,7 @@ void T3DSheet::pageChanged(bool on) {
     // Filling the animation box and the frame-rate display are the debugger's page-switch duties.
     s_->focus = on;
     if (on)
-        zap->showRenderMode(shownObject().renderMode);
+        pnlZap->showRenderMode(shownObject().renderMode);
 }
 
 void T3DSheet::setFrameTimer(bool on) {
@@ -485,7 +484,7 @@ void T3DSheet::afterScriptRun() {
         w_.update3DPageKeys();
     }
     fillAnimationBox();
-    zap->showRenderMode(o.renderMode);
+    pnlZap->showRenderMode(o.renderMode);
     request3DFrame(); // the run may have dressed the object
 }
 

@@ -118,8 +118,7 @@ public:
     std::function<std::string(const std::vector<std::string>& paths)> chooseAnimationEntry;
 
     QWidget* const tb3D;
-    QWidget* pnlZap = nullptr;
-    TObjectToolBar* zap = nullptr; // the same widget as pnlZap
+    TObjectToolBar* pnlZap = nullptr; // the object tool bar
     QWidget* pnlZapLevel = nullptr;
     QToolButton* btnLvlVertexLight = nullptr;
     QToolButton* btnFilDeFer = nullptr;

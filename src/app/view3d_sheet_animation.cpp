@@ -55,7 +55,7 @@ using namespace view3d;
 
 void T3DSheet::fillAnimationBox() {
     const T3DObject& o = shownObject();
-    QComboBox* box = zap->cbAnimation;
+    QComboBox* box = pnlZap->cbAnimation;
     const QSignalBlocker quiet(box);
     box->clear();
     int current = -1;
@@ -81,8 +81,8 @@ void T3DSheet::cbAnimationChange(int index) {
         const std::string name = addedAnimationName(o.animationTable, chosen);
         o.SetAnimationFile(name, chosen);
         fillAnimationBox();
-        zap->cbAnimation->setCurrentIndex(o.animationTable.IndexOfName(name));
-        zap->btAnimGo->setChecked(true); // trying an animation means seeing it move
+        pnlZap->cbAnimation->setCurrentIndex(o.animationTable.IndexOfName(name));
+        pnlZap->btAnimGo->setChecked(true); // trying an animation means seeing it move
         file = chosen;
     } else if (index >= 0 && index < count) {
         file = o.animationTable.ValueAt(index);
@@ -105,7 +105,7 @@ void T3DSheet::cbAnimationChange(int index) {
     reportObjectProblems(shownPath, problems);
     pnlOgl->setAnimationStartTick(GetTickCount());
     o.lastFrameShown = -1;
-    o.SetAnimating(zap->btAnimGo->isChecked());
+    o.SetAnimating(pnlZap->btAnimGo->isChecked());
     request3DFrame();
 }
 
@@ -113,12 +113,12 @@ void T3DSheet::btAnimGoClick() {
     T3DObject& o = shownObject();
     pnlOgl->setAnimationStartTick(GetTickCount());
     o.lastFrameShown = -1;
-    o.SetAnimating(zap->btAnimGo->isChecked());
+    o.SetAnimating(pnlZap->btAnimGo->isChecked());
     request3DFrame();
 }
 
 void T3DSheet::btnPauseClick() {
-    shownObject().paused = zap->btnPause->isChecked();
+    shownObject().paused = pnlZap->btnPause->isChecked();
     request3DFrame();
 }
 

@@ -119,8 +119,8 @@ protected:
     }
     std::vector<std::string> animationBox() const {
         std::vector<std::string> names;
-        for (int i = 0; i < w_->sheet3D->zap->cbAnimation->count(); ++i)
-            names.push_back(w_->sheet3D->zap->cbAnimation->itemText(i).toStdString());
+        for (int i = 0; i < w_->sheet3D->pnlZap->cbAnimation->count(); ++i)
+            names.push_back(w_->sheet3D->pnlZap->cbAnimation->itemText(i).toStdString());
         return names;
     }
     std::set<std::string> textures() {
@@ -193,10 +193,10 @@ TEST_F(DebuggerInWindow, RunDressesTheSmithAndItsAnimationsPlay) {
     // On the 3D page the walk plays with the page's controls: the vertices move from frame to frame.
     w_->nbView->setCurrentWidget(w_->page(SheetPage::View3D));
     EXPECT_EQ(animationBox(), box);
-    w_->sheet3D->zap->cbAnimation->setCurrentIndex(0);
+    w_->sheet3D->pnlZap->cbAnimation->setCurrentIndex(0);
     w_->sheet3D->cbAnimationChange(0);
     ASSERT_NE(object().currentAnimation, nullptr);
-    w_->sheet3D->zap->btAnimGo->click();
+    w_->sheet3D->pnlZap->btAnimGo->click();
     ASSERT_TRUE(object().animating);
     const std::uint64_t frames = w_->sheet3D->pnlOgl->frameCount();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w_->sheet3D->pnlOgl->frameCount() >= frames + 2 && object().lastFrameShown >= 0; }, 10000));

@@ -25,6 +25,7 @@
 #include "app/main_window.h"
 #include "app/memo_widget.h"
 #include "app/script_sheet.h"
+#include "app/view3d_controls.h"
 #include "app/view3d_sheet.h"
 #include "archive/catalogue.h"
 #include "fixtures/bmp_writer.h"

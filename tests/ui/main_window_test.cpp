@@ -24,6 +24,7 @@
 #include "app/game_folder.h"
 #include "app/main_window.h"
 #include "app/navigation.h"
+#include "app/view3d_controls.h"
 #include "app/view3d_sheet.h"
 #include "archive/catalogue.h"
 

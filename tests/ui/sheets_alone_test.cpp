@@ -232,7 +232,7 @@ TEST_F(View3DSheetAlone, AnAddedAnimationComesFromTheFramesCatalogue) {
     T3DSheet sheet(*frame_, *holder_, page_, nullptr);
     ASSERT_TRUE(sheet.show3DObject(node(kModel)));
     sheet.fillAnimationBox();
-    QComboBox* box = sheet.zap->cbAnimation;
+    QComboBox* box = sheet.pnlZap->cbAnimation;
     ASSERT_EQ(box->count(), 1); // "Add animation…" alone
 
     std::vector<std::string> offered;

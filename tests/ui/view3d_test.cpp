@@ -204,7 +204,7 @@ protected:
         return e.isAccepted();
     }
     T3DObject& object() { return w_->sheet3D->shownObject(); }
-    TObjectToolBar& bar() { return *w_->sheet3D->zap; }
+    TObjectToolBar& bar() { return *w_->sheet3D->pnlZap; }
 
     QTemporaryDir game_;
     std::unique_ptr<Window3D> w_;
