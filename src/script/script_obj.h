@@ -132,7 +132,7 @@ public:
     // ("$", "£") come wrapped in double quotes; any other word is its value, or itself when unset.
     std::string resolveOperand(const std::string& token) const;
 
-    // --- Interpreter (interpreter.cpp) -------------------------------------------------------
+    // --- Interpreter (interpreter*.cpp) ------------------------------------------------------
     // Runs the model line at the program counter, with every command on it. Returns true when the
     // next call may go on, false when execution stopped (end of event, ACCEPT, REFUSE,
     // breakpoint, run-to target, end of script, error; an error also sets the counter to -1).
