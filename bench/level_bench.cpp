@@ -7,11 +7,8 @@
 // memory while it ran (run_peak_MiB, measured from a reset of the kernel's high-water mark) and
 // what was resident before it started (before_MiB, mostly the three files held in memory).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "bench_memory.h"
@@ -35,32 +32,9 @@ const TLevelFiles& Level()
     return files;
 }
 
-double statusMiB(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0; // kB
-    return 0.0;
-}
-
-// Starts a fresh high-water mark of resident memory (Linux: "5" to clear_refs).
-double resetPeak()
-{
-    malloc_trim(0); // what the set-up freed goes back to the system first
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-    return statusMiB("VmRSS");
-}
-
 void reportRun(benchmark::State& state, double before)
 {
-    state.counters["before_MiB"] = before;
-    state.counters["run_peak_MiB"] = statusMiB("VmHWM");
+    reportRunPeakMemory(state, before);
     state.counters["face_MiB"] = kFaces * 172.0 / (1024.0 * 1024.0);
     reportPeakMemory(state);
 }
@@ -68,7 +42,7 @@ void reportRun(benchmark::State& state, double before)
 void BM_LevelParse(benchmark::State& state)
 {
     const TLevelFiles& files = Level();
-    const double before = resetPeak();
+    const double before = resetRunPeakMemory();
     for (auto _ : state) {
         TLevelRecords records;
         std::vector<std::string> problems;
@@ -105,7 +79,7 @@ void BM_LevelOctreeBuild(benchmark::State& state)
             faces.push_back(o);
         }
     level.Clear();
-    const double before = resetPeak();
+    const double before = resetRunPeakMemory();
     for (auto _ : state) {
         state.PauseTiming();
         auto root = std::make_unique<TOctreeCube>();
@@ -126,7 +100,7 @@ void BM_LevelWholeLoad(benchmark::State& state)
 {
     const TLevelFiles& files = Level();
     TOrv_Level level;
-    const double before = resetPeak();
+    const double before = resetRunPeakMemory();
     for (auto _ : state) {
         TTextureNames names;
         level.Load(files, {.textures = &names, .vertexLimit = 3000});

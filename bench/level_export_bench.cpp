@@ -8,15 +8,12 @@
 // benchmark ran (from a reset of the kernel's high-water mark), before_MiB what was resident
 // before it started (mostly the loaded level).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "bench_memory.h"
@@ -36,27 +33,6 @@ TLevelFiles BuildLevel()
     return bench::BuildSyntheticLevel();
 }
 
-double statusMiB(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0; // kB
-    return 0.0;
-}
-
-double resetPeak()
-{
-    malloc_trim(0);
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-    return statusMiB("VmRSS");
-}
-
 QImage benchPicture(const std::string& path, std::string&)
 {
     QImage image(64, 64, QImage::Format_RGB32);
@@ -74,7 +50,7 @@ void exportLevel(benchmark::State& state, bool bake)
     level.Load(BuildLevel(), {.textures = &names, .vertexLimit = 3000});
     QTemporaryDir dir;
     const std::string target = dir.filePath("bench_level.glb").toStdString();
-    const double before = resetPeak();
+    const double before = resetRunPeakMemory();
     std::size_t bytes = 0, triangles = 0, materials = 0;
     for (auto _ : state) {
         const GlbExportReport r = ExportLevelToGlb(level, benchPicture, target, bake);
@@ -82,8 +58,7 @@ void exportLevel(benchmark::State& state, bool bake)
         triangles = r.triangles;
         materials = r.materials;
     }
-    state.counters["before_MiB"] = before;
-    state.counters["run_peak_MiB"] = statusMiB("VmHWM");
+    reportRunPeakMemory(state, before);
     state.counters["glb_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     state.counters["triangles"] = static_cast<double>(triangles);
     state.counters["materials"] = static_cast<double>(materials);

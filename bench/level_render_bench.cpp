@@ -17,20 +17,16 @@
 #include <GL/glu.h>
 
 #include <QTemporaryDir>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #include "archive/catalogue.h"
 #include "bench_memory.h"
-#include "gl_harness.h"
+#include "gl_frame_timing.h"
 #include "level/level_pick.h"
 #include "level/level_renderer.h"
 #include "level/orv_level.h"
 #include "render3d/ftl_writer.h"
-#include "render3d/tex_provider.h"
-#include "render3d/texture_source.h"
 #include "script/script_obj.h"
 #include "synthetic_level.h"
 
@@ -42,25 +38,6 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kWarmUpFrames = 3;
 constexpr int kFrames = 60;
-
-class SolidTextures : public ITextureSource {
-public:
-    std::uint32_t GetTexture(const std::string& path) override
-    {
-        auto it = names_.find(path);
-        if (it != names_.end())
-            return it->second;
-        const int i = static_cast<int>(names_.size());
-        QImage image(64, 64, QImage::Format_RGB888);
-        image.fill(qRgb(40 + 5 * i, 200 - 4 * i, 90 + 3 * i));
-        const std::uint32_t name = TTexProvider::CreateTexture(image);
-        names_.emplace(path, name);
-        return name;
-    }
-
-private:
-    std::map<std::string, std::uint32_t> names_;
-};
 
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -97,7 +74,7 @@ std::vector<std::uint8_t> boxModel(int kind)
 
 struct Scene {
     test::GlHarness gl{kWidth, kHeight};
-    SolidTextures textures;
+    bench::SolidTextures textures{5, 4, 3};
     QTemporaryDir dir;
     Catalogue catalogue;
     TOrv_Level level;
@@ -132,39 +109,22 @@ Scene& TheScene()
     return scene;
 }
 
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 void DrawFrames(benchmark::State& state, bool all)
 {
     Scene& s = TheScene();
-    if (!s.gl.error().empty()) {
-        state.SkipWithError(s.gl.error().c_str());
+    if (!bench::MakeCurrentOrSkip(state, s.gl))
         return;
-    }
-    s.gl.makeCurrent();
     if (all)
         s.lookDown();
     else
         s.lookAlongX();
-    const auto frame = [&s] {
+    bench::TimeFrames(state, kWarmUpFrames, [&s] {
         s.gl.beginFrame();
         DrawLevel(s.level, s.gl.camera(), 0);
         glFinish();
-    };
-    for (int i = 0; i < kWarmUpFrames; ++i)
-        frame();
-    const double mainStart = ThreadCpuSeconds();
-    for (auto _ : state)
-        frame();
-    const double mainSeconds = ThreadCpuSeconds() - mainStart;
+    });
     std::size_t leaves = 0;
     s.level.octree->ForEachCube([&](const TOctreeCube& c) { leaves += c.IsLeaf() && c.arrays ? 1 : 0; });
-    state.counters["main_cpu_ms"] = 1000.0 * mainSeconds / static_cast<double>(state.iterations());
     state.counters["visible_leaves"] = static_cast<double>(s.level.visibleCubes.size());
     state.counters["leaves"] = static_cast<double>(leaves);
     state.counters["visible_objects"] = static_cast<double>(s.level.visibleObjects.size());
@@ -180,11 +140,8 @@ void BM_LevelFrameHalfBehind(benchmark::State& state) { DrawFrames(state, false)
 void Pick(benchmark::State& state, TPickMethod method)
 {
     Scene& s = TheScene();
-    if (!s.gl.error().empty()) {
-        state.SkipWithError(s.gl.error().c_str());
+    if (!bench::MakeCurrentOrSkip(state, s.gl))
         return;
-    }
-    s.gl.makeCurrent();
     // A box under the mouse: the placed object nearest the view's centre.
     TVector3 target{};
     float best = 1e30f;

@@ -14,18 +14,14 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <ctime>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_memory.h"
-#include "gl_harness.h"
+#include "gl_frame_timing.h"
 #include "render3d/ftl_writer.h"
 #include "render3d/t3d_object.h"
-#include "render3d/tex_provider.h"
-#include "render3d/texture_source.h"
 
 namespace {
 
@@ -34,26 +30,6 @@ using namespace dodari;
 constexpr int kVertices = 100000;
 constexpr int kGrid = 256; // faces reach vertices through 16-bit indices: a 256 x 256 grid of them
 constexpr int kTextures = 16;
-
-// Solid 64 x 64 textures made on first request, one per path.
-class SolidTextures : public ITextureSource {
-public:
-    std::uint32_t GetTexture(const std::string& path) override
-    {
-        auto it = names_.find(path);
-        if (it != names_.end())
-            return it->second;
-        const int i = static_cast<int>(names_.size());
-        QImage image(64, 64, QImage::Format_RGB888);
-        image.fill(qRgb(40 + 13 * i, 200 - 11 * i, 90 + 7 * i));
-        const std::uint32_t name = TTexProvider::CreateTexture(image);
-        names_.emplace(path, name);
-        return name;
-    }
-
-private:
-    std::map<std::string, std::uint32_t> names_;
-};
 
 TFtlModel BuildGrid()
 {
@@ -96,7 +72,7 @@ TFtlModel BuildGrid()
 
 struct Scene {
     test::GlHarness gl{800, 600};
-    SolidTextures textures;
+    bench::SolidTextures textures{13, 11, 7};
     T3DObject object;
     Scene()
     {
@@ -116,37 +92,20 @@ Scene& TheScene()
 constexpr int kWarmUpFrames = 5;
 constexpr int kFrames = 300;
 
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 void DrawFrames(benchmark::State& state, bool batches)
 {
     Scene& s = TheScene();
-    if (!s.gl.error().empty()) {
-        state.SkipWithError(s.gl.error().c_str());
+    if (!bench::MakeCurrentOrSkip(state, s.gl))
         return;
-    }
-    s.gl.makeCurrent();
     if (batches)
         s.object.BuildBatches();
     else
         s.object.renderMode = RenderFaces;
-    const auto frame = [&s] {
+    bench::TimeFrames(state, kWarmUpFrames, [&s] {
         s.gl.beginFrame();
         s.object.Render(0);
         glFinish();
-    };
-    for (int i = 0; i < kWarmUpFrames; ++i)
-        frame();
-    const double mainStart = ThreadCpuSeconds();
-    for (auto _ : state)
-        frame();
-    const double mainSeconds = ThreadCpuSeconds() - mainStart;
-    state.counters["main_cpu_ms"] = 1000.0 * mainSeconds / static_cast<double>(state.iterations());
+    });
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["vertices"] = static_cast<double>(s.object.workingVertices.size());
     state.counters["faces"] = static_cast<double>(s.object.mesh.faces.size());

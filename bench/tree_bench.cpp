@@ -32,14 +32,9 @@ namespace {
 // Archives in a fresh temporary folder, removed at exit.
 struct Installation {
     std::string dir;
-    Installation(int archives, int folders, int filesPerFolder, const std::string& folderPrefix)
+    PakEntryOptions raw{.store = true};
+    Installation(int archives, int folders, int filesPerFolder, const std::string& folderPrefix) : dir(freshDir())
     {
-        std::random_device random;
-        const fs::path root = fs::temp_directory_path() / ("dodari-tree-bench-" + std::to_string(random()));
-        fs::create_directories(root);
-        dir = root.string() + "/";
-        PakEntryOptions raw;
-        raw.store = true;
         const std::vector<std::uint8_t> content = {'A', 'S', 'L', '\r', '\n'};
         std::vector<std::vector<PakInputEntry>> lists(static_cast<std::size_t>(archives));
         for (int f = 0; f < folders; ++f) {
@@ -54,14 +49,8 @@ struct Installation {
             writePakArchive(dir + "data" + std::to_string(a) + ".pak", lists[static_cast<std::size_t>(a)], raw);
     }
     // One folder of many entries, as a texture folder of the game is.
-    Installation(int entries, const std::string& folder)
+    Installation(int entries, const std::string& folder) : dir(freshDir())
     {
-        std::random_device random;
-        const fs::path root = fs::temp_directory_path() / ("dodari-tree-bench-" + std::to_string(random()));
-        fs::create_directories(root);
-        dir = root.string() + "/";
-        PakEntryOptions raw;
-        raw.store = true;
         const std::vector<std::uint8_t> content = {'B', 'M'};
         std::vector<PakInputEntry> list;
         for (int i = 0; i < entries; ++i)
@@ -72,6 +61,16 @@ struct Installation {
     {
         std::error_code ec;
         fs::remove_all(dir, ec);
+    }
+
+private:
+    // A new folder under the system's temporary folder, with a trailing '/'.
+    static std::string freshDir()
+    {
+        std::random_device random;
+        const fs::path root = fs::temp_directory_path() / ("dodari-tree-bench-" + std::to_string(random()));
+        fs::create_directories(root);
+        return root.string() + "/";
     }
 };
 

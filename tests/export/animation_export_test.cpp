@@ -134,11 +134,7 @@ TEST(AnimationExport, KeysThatCannotBeTimedAndModelsWithoutGroupsAreReported)
     }
     const auto teaBytes = WriteTea(tea);
 
-    TFtlModel grouped = makeModel(3);
-    TFtlGroup g;
-    g.SetName("all");
-    g.indices = {0, 1, 2};
-    grouped.groups.push_back(g);
+    const TFtlModel grouped = makeGroupedModel(3, "all");
 
     GameDir game;
     game.writeModel("GRAPH\\grouped.ftl", grouped);

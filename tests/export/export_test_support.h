@@ -2,6 +2,7 @@
 // What the export tests share: the Khronos validator run over a file, reading a .glb back with
 // tinygltf (pictures decoded with Qt), accessor values, and evaluating a skinned mesh's pose.
 #include <QImage>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -31,19 +32,33 @@ struct Validation {
     std::string raw;
 };
 
+struct CommandRun {
+    int status = -1; // -1 when the command could not start or did not exit
+    std::string output;
+};
+
+// Runs a shell command and collects what it printed on standard output.
+inline CommandRun runCommand(const std::string& command)
+{
+    CommandRun r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        r.output.append(buf, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
 inline Validation validateGlb(const std::string& file)
 {
     const std::string command = std::string("\"") + DODARI_NODE + "\" \"" + DODARI_VALIDATOR_SCRIPT + "\" \"" +
                                 DODARI_VALIDATOR_MODULES + "\" \"" + file + "\"";
     Validation v;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return v;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        v.raw.append(buf, n);
-    pclose(pipe);
+    v.raw = runCommand(command).output;
     const nlohmann::json j = nlohmann::json::parse(v.raw, nullptr, false);
     if (j.is_discarded())
         return v;

@@ -132,11 +132,7 @@ TEST(ScriptExport, AttachedObjectsHangAtTheirPointAndFollowTheHostsJoint)
 {
     // Host: three vertices with HAND on vertex 0, in one group; rider: five vertices, hung by its
     // HEAD2CHEST point (its last vertex).
-    TFtlModel hostModel = makeModel(3);
-    TFtlGroup arm;
-    arm.SetName("arm");
-    arm.indices = {0, 1, 2};
-    hostModel.groups.push_back(arm);
+    const TFtlModel hostModel = makeGroupedModel(3, "arm");
     GameDir game;
     game.writeModel("GRAPH\\host.ftl", hostModel);
     game.writeModel("GRAPH\\rider.ftl", makeModel(5));

@@ -1,30 +1,21 @@
 // dodari-pak export, run as a process on the sample game.
-#include <sys/wait.h>
-
 #include "export_test_support.h"
 #include "sample_game_fixture.h"
 
 namespace dodari::test {
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string output; // standard output and error together
-};
-
-ToolRun runTool(const std::string& arguments)
+// Runs `dodari-pak export ARGUMENTS` (its standard output and error together) and checks its exit
+// status, that its output says `says` and whether it wrote `out`, a valid .glb where it did.
+void expectExport(const std::string& arguments, const std::string& out, int status, const char* says, bool writes)
 {
-    ToolRun r;
-    FILE* pipe = popen((std::string("\"") + DODARI_PAK + "\" " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        r.output.append(buf, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    std::filesystem::remove(out);
+    const CommandRun r = runCommand(std::string("\"") + DODARI_PAK + "\" export " + arguments + " 2>&1");
+    EXPECT_EQ(r.status, status) << r.output;
+    EXPECT_NE(r.output.find(says), std::string::npos) << r.output;
+    EXPECT_EQ(std::filesystem::exists(out), writes);
+    if (writes)
+        EXPECT_VALID_GLB(out);
 }
 
 TEST(ExportCommand, WritesValidFilesAndRefusesBadArguments)
@@ -54,13 +45,7 @@ TEST(ExportCommand, WritesValidFilesAndRefusesBadArguments)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(out);
-        const ToolRun r = runTool("export " + c.arguments);
-        EXPECT_EQ(r.status, c.status) << r.output;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
-        EXPECT_EQ(std::filesystem::exists(out), c.writes);
-        if (c.writes)
-            EXPECT_VALID_GLB(out);
+        expectExport(c.arguments, out, c.status, c.says, c.writes);
     }
 }
 
@@ -88,14 +73,9 @@ TEST(ExportCommand, ExportsALevelFromAnyOfItsFilesInAnyLetterCase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(out);
-        const ToolRun r = runTool("export " + c.arguments);
-        EXPECT_EQ(r.status, c.status) << r.output;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
-        EXPECT_EQ(std::filesystem::exists(out), c.status == 0);
+        expectExport(c.arguments, out, c.status, c.says, c.status == 0);
         if (c.status != 0)
             continue;
-        EXPECT_VALID_GLB(out);
         const tinygltf::Model m = readGlb(out);
         bool colours = false;
         for (const auto& mesh : m.meshes)

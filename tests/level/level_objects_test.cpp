@@ -56,15 +56,7 @@ TEST(LevelObjectNames, InstanceScriptLiesInsideTheClassFolder)
 // A model whose named point HAND is vertex 0.
 std::vector<std::uint8_t> handModel()
 {
-    TFtlModel m = NewFtlModel();
-    for (int i = 0; i < 3; ++i) {
-        TFtlVertex v;
-        v.position = {static_cast<float>(i * 64), static_cast<float>(-i * 32), 0.0f};
-        m.vertices.push_back(v);
-    }
-    TFtlFace f;
-    f.vid = {0, 1, 2};
-    m.faces.push_back(f);
+    TFtlModel m = test::oneTriangleModel();
     TFtlNamedPoint p;
     const std::string hand = "HAND";
     std::copy(hand.begin(), hand.end(), p.name.begin());

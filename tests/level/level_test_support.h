@@ -1,27 +1,14 @@
 #pragma once
 // Small levels written in code, and a game folder to load them with scripts from.
-#include <QGuiApplication>
-#include <QTemporaryDir>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
-#include "archive/catalogue.h"
 #include "fixtures/level_writer.h"
 #include "level/level_parser.h"
+#include "loose_game_dir.h"
+#include "render3d/ftl_format.h"
+#include "render3d/ftl_writer.h"
 
 namespace dodari::test {
-
-inline void ensureGuiApp()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "level_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 inline TLevelFiles levelFiles(const fixtures::LevelBlueprint& blueprint, const std::string& name = "level1")
 {
@@ -64,36 +51,24 @@ inline fixtures::LevelFace triangle(float x, float z, float size, std::int32_t t
     return f;
 }
 
-// A game folder of loose files, loaded as a catalogue.
-class LevelGame {
-public:
-    LevelGame()
-    {
-        ensureGuiApp();
-        root = dir.path().toStdString();
+// A model of one triangle: vertices (0, 0, 0), (64, -32, 0) and (128, -64, 0) in file units.
+inline TFtlModel oneTriangleModel()
+{
+    TFtlModel m = NewFtlModel();
+    for (int i = 0; i < 3; ++i) {
+        TFtlVertex v;
+        v.position = {static_cast<float>(i * 64), static_cast<float>(-i * 32), 0.0f};
+        m.vertices.push_back(v);
     }
+    TFtlFace f;
+    f.vid = {0, 1, 2};
+    m.faces.push_back(f);
+    return m;
+}
 
-    void write(const std::string& path, const std::vector<std::uint8_t>& bytes)
-    {
-        std::filesystem::path p = root;
-        std::string part;
-        for (const char c : path) {
-            if (c == '\\') {
-                p /= part;
-                part.clear();
-            } else {
-                part.push_back(c);
-            }
-        }
-        p /= part;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
-    }
-    void write(const std::string& path, const std::string& text)
-    {
-        write(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-    }
+// A game folder of loose files with levels written in code.
+class LevelGame : public LooseGameDir {
+public:
     void writeLevel(const fixtures::LevelBlueprint& blueprint, const std::string& name)
     {
         const TLevelFiles f = levelFiles(blueprint, name);
@@ -101,15 +76,6 @@ public:
         write(f.llfPath, f.llf);
         write(f.ftsPath, f.fts);
     }
-    Catalogue& load()
-    {
-        catalogue.LoadCatalogue(root, {}, nullptr);
-        return catalogue;
-    }
-
-    QTemporaryDir dir;
-    std::string root;
-    Catalogue catalogue;
 };
 
 } // namespace dodari::test

@@ -14,16 +14,7 @@ namespace {
 
 std::vector<std::uint8_t> triangleModel()
 {
-    TFtlModel m = NewFtlModel();
-    for (int i = 0; i < 3; ++i) {
-        TFtlVertex v;
-        v.position = {static_cast<float>(i * 64), static_cast<float>(-i * 32), 0.0f};
-        m.vertices.push_back(v);
-    }
-    TFtlFace f;
-    f.vid = {0, 1, 2};
-    m.faces.push_back(f);
-    return WriteFtl(m);
+    return WriteFtl(test::oneTriangleModel());
 }
 
 class LevelView : public ::testing::Test {

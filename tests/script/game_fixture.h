@@ -1,13 +1,10 @@
 #pragma once
 // A game directory of loose files in a temporary folder, loaded as a catalogue: scripts and
 // small FTL models written in code.
-#include <QTemporaryDir>
-#include <filesystem>
-#include <fstream>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "archive/catalogue.h"
+#include "loose_game_dir.h"
 #include "render3d/ftl_format.h"
 #include "render3d/ftl_writer.h"
 #include "script_test_support.h"
@@ -43,51 +40,21 @@ inline TFtlModel makeModel(int vertexCount, const std::string& texture = "GRAPH\
     return m;
 }
 
-class GameDir {
+// makeModel's model with all its vertices in one group.
+inline TFtlModel makeGroupedModel(int vertexCount, const std::string& group)
+{
+    TFtlModel m = makeModel(vertexCount);
+    TFtlGroup g;
+    g.SetName(group);
+    for (int i = 0; i < vertexCount; ++i)
+        g.indices.push_back(i);
+    m.groups.push_back(g);
+    return m;
+}
+
+class GameDir : public LooseGameDir {
 public:
-    GameDir()
-    {
-        ensureGuiApp();
-        root = dir.path().toStdString();
-    }
-
-    // `path` is a catalogue path with '\'.
-    void write(const std::string& path, const std::string& bytes)
-    {
-        std::filesystem::path p = root;
-        std::string part;
-        for (const char c : path) {
-            if (c == '\\') {
-                p /= part;
-                part.clear();
-            } else {
-                part.push_back(c);
-            }
-        }
-        p /= part;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    void writeModel(const std::string& path, const TFtlModel& model)
-    {
-        const std::vector<std::uint8_t> bytes = WriteFtl(model);
-        write(path, std::string(bytes.begin(), bytes.end()));
-    }
-    void remove(const std::string& path)
-    {
-        std::string native = path;
-        for (char& c : native)
-            if (c == '\\')
-                c = '/';
-        std::filesystem::remove(std::filesystem::path(root) / native);
-    }
-
-    // (Re)loads the catalogue from the folder.
-    Catalogue& load()
-    {
-        catalogue.LoadCatalogue(root, {}, nullptr);
-        return catalogue;
-    }
+    void writeModel(const std::string& path, const TFtlModel& model) { write(path, WriteFtl(model)); }
 
     // Loads the script at `path` into `script` as the editor does.
     void loadScript(TScriptObj& script, const std::string& path)
@@ -97,10 +64,6 @@ public:
             throw std::runtime_error("no catalogue entry " + path);
         script.loadScript(node, catalogue, nullptr, true, true);
     }
-
-    QTemporaryDir dir;
-    std::string root;
-    Catalogue catalogue;
 };
 
 } // namespace dodari::test

@@ -1,11 +1,11 @@
 #pragma once
 // Fakes and builders shared by the script tests.
-#include <QGuiApplication>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "loose_game_dir.h"
 #include "script/list_font.h"
 #include "script/script_clipboard.h"
 #include "script/script_list_view.h"
@@ -14,17 +14,6 @@
 #include "script/script_text.h"
 
 namespace dodari::test {
-
-// Fonts and painting need an application object; one is made for the whole test program.
-inline void ensureGuiApp()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "script_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 class FakeListView : public IScriptListView {
 public:

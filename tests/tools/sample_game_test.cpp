@@ -3,8 +3,6 @@
 // class scripts and meshes, and the animations.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -19,6 +17,7 @@
 #include "archive/catalogue.h"
 #include "archive/entry_reader.h"
 #include "archive/image_entries.h"
+#include "loose_game_dir.h"
 #include "render3d/apply_tweak.h"
 #include "render3d/t3d_object.h"
 #include "render3d/tea_animation.h"
@@ -37,15 +36,7 @@ const std::string kHumanMesh = "GAME\\GRAPH\\obj3d\\interactive\\NPC\\human_base
 const std::string kPlayerFallback = "GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\NPC\\HUMAN_BASE\\HUMAN_BASE.FTL";
 const std::string kPlayer = "GRAPH\\obj3d\\interactive\\Player\\Player.asl";
 
-void ensureGuiApp()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "sample_game_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
+using test::ensureGuiApp;
 
 std::string upper(std::string s)
 {

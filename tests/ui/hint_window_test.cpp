@@ -232,17 +232,7 @@ public:
     std::vector<Qt::CursorShape> cursors;
 };
 
-class FakeNavigation : public INavigationTarget {
-public:
-    void clearForwardHistory() override { calls.push_back("clear-forward"); }
-    void recordBackHistory() override { calls.push_back("record-back"); }
-    void selectNodeWithoutRecording(const TreeNode* node) override
-    {
-        calls.push_back("select " + Catalogue::GetNodePath(node));
-    }
-    void selectScriptRow(int row) override { calls.push_back("row " + std::to_string(row)); }
-    std::vector<std::string> calls;
-};
+using FakeNavigation = test::RecordingNavigation;
 
 const std::string kScript = "GRAPH\\obj3d\\interactive\\Items\\misc\\bell\\bell.asl";
 

@@ -4,14 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +31,7 @@
 #include "render3d/camera.h"
 #include "render3d/ftl_writer.h"
 #include "script/script_obj.h"
+#include "window_test_fixture.h"
 
 namespace dodari {
 namespace {
@@ -46,9 +43,7 @@ const std::string kModel = "GRAPH\\obj3d\\interactive\\test\\box\\box.ftl";
 const std::string kClassScript = "GRAPH\\obj3d\\interactive\\test\\box\\box.asl";
 const std::string kInstanceScript = "GRAPH\\obj3d\\interactive\\test\\box\\box_0012\\box.asl";
 
-QByteArray bytes(const std::vector<std::uint8_t>& v) {
-    return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
-}
+using test::bytes;
 
 // A red square of 0.4 view units facing the camera.
 std::vector<std::uint8_t> boxModel() {
@@ -71,14 +66,7 @@ std::vector<std::uint8_t> boxModel() {
     return WriteFtl(m);
 }
 
-class LevelWindow : public TfntDodAri {
-public:
-    QStringList errors;
-    void showError(const QString&, const QString& text) override { errors << text; }
-    void showMessage(const QString& text) override { errors << text; }
-};
-
-class LevelView : public ::testing::Test {
+class LevelView : public test::WindowTest<test::ErrorRecordingWindow> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game_.isValid());
@@ -116,23 +104,10 @@ protected:
         write("GRAPH\\levels\\level8\\level8.LLF", bytes(fixtures::WriteLlf(blueprint)));
         write("GAME\\GRAPH\\Levels\\level8\\fast.FTS", "not a level");
 
-        qputenv("DODARI_GAME_DIR", QFile::encodeName(game_.path()));
-        w_ = std::make_unique<LevelWindow>();
-        ASSERT_FALSE(w_->FormCreate({}).has_value());
-        w_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+        ASSERT_NO_FATAL_FAILURE(startWindow());
+        ASSERT_NO_FATAL_FAILURE(showWindow());
     }
-    void TearDown() override { w_.reset(); }
 
-    void write(const std::string& cataloguePath, const QByteArray& content) {
-        QString native = QString::fromStdString(cataloguePath);
-        native.replace('\\', '/');
-        const QString file = game_.filePath(native);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
     void select(const std::string& path) {
         TreeNode* n = w_->catalogue().FindNodeByPath(path);
         ASSERT_NE(n, nullptr) << path;
@@ -181,8 +156,6 @@ protected:
         return items;
     }
 
-    QTemporaryDir game_;
-    std::unique_ptr<LevelWindow> w_;
 };
 
 TEST_F(LevelView, AnyOfTheThreeFilesShowsTheLevelWithItsToolBar) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSplitter>
 #include <QTabWidget>
@@ -27,6 +26,7 @@
 #include "app/view3d_controls.h"
 #include "app/view3d_sheet.h"
 #include "archive/catalogue.h"
+#include "window_test_fixture.h"
 
 namespace dodari {
 namespace {
@@ -52,22 +52,7 @@ std::unique_ptr<RecordingWindow> startWindow(const QString& gameDir, const std::
     return w;
 }
 
-bool copyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + QLatin1Char('/') + QDir(from).relativeFilePath(src);
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(dst))
-                return false;
-        } else {
-            QDir().mkpath(QFileInfo(dst).path());
-            if (!QFile::copy(src, dst))
-                return false;
-        }
-    }
-    return true;
-}
+using test::copyTree;
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);

@@ -20,6 +20,7 @@
 #include "qt_test_environment.h"
 #include "script/list_font.h"
 #include "script/script_obj.h"
+#include "window_test_fixture.h"
 
 namespace dodari {
 namespace {
@@ -28,36 +29,18 @@ const std::string kGuard = "GRAPH\\obj3d\\interactive\\NPC\\goblin_base\\goblin_
 const std::string kHuman = "GRAPH\\obj3d\\interactive\\NPC\\human_base\\human_base.asl";
 using Lines = std::vector<std::string>;
 
-std::vector<std::uint8_t> crlf(const Lines& lines)
-{
-    std::vector<std::uint8_t> out;
-    for (const std::string& l : lines) {
-        out.insert(out.end(), l.begin(), l.end());
-        out.push_back('\r');
-        out.push_back('\n');
-    }
-    return out;
-}
+using test::crlf;
 
-PakInputEntry entry(const std::string& path, std::vector<std::uint8_t> bytes)
-{
-    return PakInputEntry{path, [b = std::move(bytes)] { return b; }, std::nullopt};
-}
-
-class EditorWindow : public TfntDodAri {
-public:
-    QStringList errors;
-    void showError(const QString&, const QString& text) override { errors << text; }
-    void showMessage(const QString& text) override { errors << text; }
-};
+using EditorWindow = test::ErrorRecordingWindow;
 
 TEST(ScriptEditorWindow, TypeSelectFindUndoSaveCompressAndSeeTheNewText)
 {
     QTemporaryDir game;
     ASSERT_TRUE(game.isValid());
     const auto path = [&](const char* name) { return QFile::encodeName(game.filePath(name)).toStdString(); };
-    writePakArchive(path("data.pak"), {entry(kGuard, crlf({"ON INIT {", "  SETNAME [goblin_guard]", "  ACCEPT", "}"})),
-                                       entry(kHuman, crlf({"ON INIT {", "  ACCEPT", "}"}))});
+    writePakArchive(path("data.pak"),
+                    {test::archiveEntry(kGuard, crlf({"ON INIT {", "  SETNAME [goblin_guard]", "  ACCEPT", "}"})),
+                     test::archiveEntry(kHuman, crlf({"ON INIT {", "  ACCEPT", "}"}))});
     qputenv("DODARI_GAME_DIR", QFile::encodeName(game.path()));
     auto w = std::make_unique<EditorWindow>();
     ASSERT_FALSE(w->FormCreate({}).has_value());

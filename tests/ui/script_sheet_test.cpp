@@ -33,6 +33,7 @@
 #include "qt_test_environment.h"
 #include "script/row_painter.h"
 #include "script/script_obj.h"
+#include "window_test_fixture.h"
 
 namespace dodari {
 namespace {
@@ -47,19 +48,7 @@ const std::vector<std::string> kClassLines = {"// Goblin class script", "ON INIT
                                               "  ACCEPT", "}", "ON MAIN {", "  ACCEPT", "}"};
 const std::vector<std::string> kGuardLines = {"ON INIT {", "  SETNAME [goblin_guard]", "  ACCEPT", "}"};
 
-std::vector<std::uint8_t> crlf(const std::vector<std::string>& lines) {
-    std::vector<std::uint8_t> out;
-    for (const std::string& l : lines) {
-        out.insert(out.end(), l.begin(), l.end());
-        out.push_back('\r');
-        out.push_back('\n');
-    }
-    return out;
-}
-
-PakInputEntry entry(const std::string& path, std::vector<std::uint8_t> bytes) {
-    return PakInputEntry{path, [b = std::move(bytes)] { return b; }, std::nullopt};
-}
+using test::crlf;
 
 QByteArray bytesOf(const std::vector<std::uint8_t>& v) {
     return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
@@ -92,48 +81,38 @@ int countPixels(const QImage& image, QColor colour, int tolerance = 8) {
     return n;
 }
 
-class ScriptSheet : public ::testing::Test {
+class ScriptSheet : public test::WindowTest<ScriptWindow> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game_.isValid());
         std::vector<PakInputEntry> entries;
-        entries.push_back(entry(kClass, crlf(kClassLines)));
-        entries.push_back(entry(kGuard, crlf(kGuardLines)));
-        entries.push_back(entry(kHuman, crlf({"ON INIT {", "  SETNAME [human]", "  ACCEPT", "}"})));
+        entries.push_back(test::archiveEntry(kClass, crlf(kClassLines)));
+        entries.push_back(test::archiveEntry(kGuard, crlf(kGuardLines)));
+        entries.push_back(test::archiveEntry(kHuman, crlf({"ON INIT {", "  SETNAME [human]", "  ACCEPT", "}"})));
         std::vector<std::string> longScript;
         for (int i = 0; i < 200; ++i)
             longScript.push_back("// line " + std::to_string(i));
-        entries.push_back(entry("GRAPH\\long\\long.asl", crlf(longScript)));
+        entries.push_back(test::archiveEntry("GRAPH\\long\\long.asl", crlf(longScript)));
         writePakArchive(path("data.pak"), entries);
 
         // An imploded script whose stored bytes are then spoilt (long enough to be kept imploded).
-        writePakArchive(path("broken.pak"), {entry(kBroken, crlf(longScript))});
+        writePakArchive(path("broken.pak"), {test::archiveEntry(kBroken, crlf(longScript))});
         QFile broken(QString::fromStdString(path("broken.pak")));
         ASSERT_TRUE(broken.open(QIODevice::ReadWrite));
         broken.seek(4 + 2); // past the header, so that it still reads as imploded
         broken.write(QByteArray(8, '\xff'));
         broken.close();
 
-        qputenv("DODARI_GAME_DIR", QFile::encodeName(game_.path()));
-        w_ = std::make_unique<ScriptWindow>();
-        ASSERT_FALSE(w_->FormCreate({}).has_value());
+        ASSERT_NO_FATAL_FAILURE(startWindow());
         ASSERT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
         w_->resize(TfntDodAri::kWidth, TfntDodAri::kHeight);
-        w_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+        ASSERT_NO_FATAL_FAILURE(showWindow());
     }
-    void TearDown() override { w_.reset(); }
 
     std::string path(const char* name) const { return QFile::encodeName(game_.filePath(name)).toStdString(); }
     Catalogue& cat() { return w_->catalogue(); }
     TScriptListBox& memo() { return *w_->scriptSheet->Memo; }
     TScriptToolPanel& tools() { return *w_->scriptSheet->pnlScriptTools; }
-    void select(const std::string& p) {
-        TreeNode* n = cat().FindTreeNode(p);
-        ASSERT_NE(n, nullptr) << p;
-        w_->selectNode(n);
-        ASSERT_EQ(w_->selectedNode(), n);
-    }
     QImage memoPicture() {
         QCoreApplication::processEvents();
         return memo().viewport()->grab().toImage();
@@ -148,9 +127,6 @@ protected:
             rows.push_back(w_->scriptObj().lineText(w_->scriptObj().displayRowToModel(r)));
         return rows;
     }
-
-    QTemporaryDir game_;
-    std::unique_ptr<ScriptWindow> w_;
 };
 
 TEST_F(ScriptSheet, AScriptShowsItsOwnColouredRowsWithInheritedLinesHidden) {

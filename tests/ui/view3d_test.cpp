@@ -5,15 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -46,6 +42,7 @@
 #include "render3d/t3d_object.h"
 #include "render3d/tex_provider.h"
 #include "render3d/tea_writer.h"
+#include "window_test_fixture.h"
 
 namespace dodari {
 namespace {
@@ -118,9 +115,7 @@ QImage filled(int w, int h, QRgb colour) {
     return image;
 }
 
-QByteArray bytes(const std::vector<std::uint8_t>& v) {
-    return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
-}
+using test::bytes;
 
 class Window3D : public TfntDodAri {
 public:
@@ -130,7 +125,7 @@ public:
     void showMessage(const QString& text) override { messages << text; }
 };
 
-class View3D : public ::testing::Test {
+class View3D : public test::WindowTest<Window3D> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game_.isValid());
@@ -150,39 +145,10 @@ protected:
         for (int i = 0; i < 80; ++i)
             write("GRAPH\\notes\\note" + std::to_string(100 + i) + ".txt", "x");
 
-        qputenv("DODARI_GAME_DIR", QFile::encodeName(game_.path()));
-        w_ = std::make_unique<Window3D>();
-        ASSERT_FALSE(w_->FormCreate({}).has_value());
+        ASSERT_NO_FATAL_FAILURE(startWindow());
         ASSERT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
     }
-    void TearDown() override { w_.reset(); }
 
-    void write(const std::string& cataloguePath, const QByteArray& content) {
-        QString native = QString::fromStdString(cataloguePath);
-        native.replace('\\', '/');
-        const QString file = game_.filePath(native);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-    void select(const std::string& path) {
-        TreeNode* n = w_->catalogue().FindTreeNode(path);
-        ASSERT_NE(n, nullptr) << path;
-        w_->selectNode(n);
-        ASSERT_EQ(w_->selectedNode(), n);
-    }
-    QStringList visibleSheets() const {
-        QStringList names;
-        for (int i = 0; i < w_->nbView->count(); ++i)
-            if (w_->nbView->isTabVisible(i))
-                names << w_->nbView->widget(i)->objectName();
-        return names;
-    }
-    void showWindow() {
-        w_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
-    }
     // Frames are drawn on demand: each is asked for.
     void waitFrames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -205,9 +171,6 @@ protected:
     }
     T3DObject& object() { return w_->sheet3D->shownObject(); }
     TObjectToolBar& bar() { return *w_->sheet3D->pnlZap; }
-
-    QTemporaryDir game_;
-    std::unique_ptr<Window3D> w_;
 };
 
 TEST_F(View3D, SelectingAModelShowsTheObjectOnThe3DPage) {

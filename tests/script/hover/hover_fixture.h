@@ -13,8 +13,22 @@
 #include "game_fixture.h"
 #include "script/asl_line.h"
 #include "script/token_kind.h"
+#include "script/token_navigation.h"
 
 namespace dodari::test {
+
+// A window for navigation from tokens that records what it was asked, in order.
+class RecordingNavigation : public INavigationTarget {
+public:
+    void clearForwardHistory() override { calls.push_back("clear-forward"); }
+    void recordBackHistory() override { calls.push_back("record-back"); }
+    void selectNodeWithoutRecording(const TreeNode* node) override
+    {
+        calls.push_back("select " + Catalogue::GetNodePath(node));
+    }
+    void selectScriptRow(int row) override { calls.push_back("row " + std::to_string(row)); }
+    std::vector<std::string> calls;
+};
 
 inline std::string asText(const std::vector<std::uint8_t>& bytes)
 {

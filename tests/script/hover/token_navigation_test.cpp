@@ -7,18 +7,7 @@
 namespace dodari {
 namespace {
 
-// Records what navigation asked of the window, in order.
-class FakeTarget : public INavigationTarget {
-public:
-    void clearForwardHistory() override { calls.push_back("clear-forward"); }
-    void recordBackHistory() override { calls.push_back("record-back"); }
-    void selectNodeWithoutRecording(const TreeNode* node) override
-    {
-        calls.push_back("select " + Catalogue::GetNodePath(node));
-    }
-    void selectScriptRow(int row) override { calls.push_back("row " + std::to_string(row)); }
-    std::vector<std::string> calls;
-};
+using FakeTarget = test::RecordingNavigation;
 
 class FakeLevel : public ILevelObjectSelector {
 public:
