@@ -2,6 +2,7 @@
 // with its undo recording, on a script loaded and coloured as the window loads it.
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
 #include "bench_memory.h"
 #include "script/script_editor.h"
 #include "script_test_support.h"
@@ -89,10 +90,5 @@ BENCHMARK(BM_FindNextAcrossTheScript)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     dodari::test::ensureGuiApp(); // the list font needs an application object
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include "app/hint_window.h"
 #include "app/script_hover_controller.h"
 #include "archive/catalogue.h"
+#include "bench_main.h"
 #include "bench_memory.h"
 #include "fixtures/bmp_writer.h"
 #include "fixtures/wav_writer.h"
@@ -211,8 +212,5 @@ int main(int argc, char** argv)
     if (!std::getenv("SDL_AUDIODRIVER"))
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

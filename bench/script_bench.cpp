@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_main.h"
 #include "bench_memory.h"
 #include "script/row_painter.h"
 #include "script/script_list_view.h"
@@ -157,10 +158,5 @@ BENCHMARK(BM_PaintScreenOfRows)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     app();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

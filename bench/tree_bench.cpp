@@ -22,6 +22,7 @@
 #include "app/catalogue_tree_model.h"
 #include "archive/catalogue.h"
 #include "archive/pak_table_writer.h"
+#include "bench_main.h"
 #include "bench_memory.h"
 
 namespace fs = std::filesystem;
@@ -235,10 +236,5 @@ BENCHMARK(BM_ExpandLargeFolder)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillise
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -22,6 +22,7 @@
 #include "app/view3d_controls.h"
 #include "archive/catalogue.h"
 #include "render3d/t3d_object.h"
+#include "bench_main.h"
 #include "bench_memory.h"
 
 namespace {
@@ -113,8 +114,5 @@ BENCHMARK(BM_3DPageAnimating)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char** argv) {
     dodari::DodAriApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
