@@ -93,8 +93,9 @@ TEST_P(TeaVersions, WriteReadRoundTripWithTheVersionsKeyHeader)
     EXPECT_EQ(read.file.header.keyFrameCount, 2);
     EXPECT_EQ(read.file.header.head, file.header.head);
     ExpectSameKeys(file, read.file);
-    if (c.version >= TeaLongKeyHeaderVersion)
+    if (c.version >= TeaLongKeyHeaderVersion) {
         EXPECT_EQ(read.file.keys[0].longHeaderField, file.keys[0].longHeaderField);
+    }
     EXPECT_EQ(WriteTea(read.file), bytes);
 }
 

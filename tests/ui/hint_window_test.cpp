@@ -123,10 +123,12 @@ TEST_F(HintWindow, StringLinesFollowThePartPlaying)
     const std::vector<std::string> files = {tempWav("DodAri1.Wav", 0.05), tempWav("DodAri2.Wav", 3.0)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part);
-        if (c.part == 1)
+        if (c.part == 1) {
             ASSERT_TRUE(hint->startSpeech(files));
-        if (c.part == 2)
+        }
+        if (c.part == 2) {
             QTRY_COMPARE_WITH_TIMEOUT(hint->currentPart(), 2, 5000);
+        }
         EXPECT_EQ(hint->currentPart(), c.part);
         EXPECT_EQ(boldLines(*hint), c.bold);
     }
