@@ -101,6 +101,8 @@ TfntDodAri::~TfntDodAri() {
         scriptSheet->giveBackScript();
     delete sheet3D;
     sheet3D = nullptr;
+    if (scriptSheet)
+        scriptSheet->objectView = nullptr; // it showed the script object; nothing does now
     // The script object lets go of `Memo` while both still exist.
     delete scriptSheet;
     scriptSheet = nullptr;
