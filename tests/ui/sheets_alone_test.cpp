@@ -1,23 +1,35 @@
-// The Script sheet and the 3D sheet each built alone in a stand-in frame: what they show, and what
-// they ask of the frame and of each other, with no main window around them.
+// Every sheet built alone, with no main window around it: the Script sheet and the 3D sheet in a
+// stand-in frame (what they show, and what they ask of the frame and of each other), the Info,
+// Data and Sound sheets on a page of their own (the Image sheet has its own test file).
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "app/data_sheet.h"
+#include "app/data_view.h"
+#include "app/info_sheet.h"
 #include "app/memo_widget.h"
+#include "app/sound_view.h"
 #include "app/script_sheet.h"
 #include "app/view3d_controls.h"
 #include "app/view3d_sheet.h"
+#include "archive/entry_reader.h"
+#include "fixtures/wav_writer.h"
+#include "platform/sound_library.h"
+#include "platform/sound_startup.h"
+#include "platform/temp_dir.h"
 #include "qt_test_environment.h"
 #include "render3d/ftl_writer.h"
 #include "render3d/t3d_object.h"
@@ -37,6 +49,10 @@ const std::string kScript = kFolder + "tri.asl";
 const std::string kBrokenModel = "GRAPH\\obj3d\\interactive\\test\\broken.ftl";
 const std::string kBrokenScript = "GRAPH\\scripts\\broken.asl";
 const std::string kTurn = "GRAPH\\obj3d\\anims\\turn.tea";
+const std::string kNotes = "GRAPH\\notes\\readme.txt";
+const std::string kGone = "GRAPH\\notes\\gone.txt";
+const std::string kSound = "SFX\\tone.wav";
+const std::string kBrokenSound = "SFX\\broken.wav";
 
 // One triangle in one group: enough for a mesh, an aim and an animation.
 QByteArray triangleModel() {
@@ -84,10 +100,16 @@ protected:
         write(kBrokenModel, broken);
         write(kBrokenScript, "ON INIT\r\n{\r\n}\r\n");
         write(kTurn, turnAnimation());
+        write(kNotes, "first line\r\nsecond line\r\n");
+        write(kGone, "soon gone");
+        const std::vector<std::uint8_t> tone = fixtures::writeWav(fixtures::makeTone(440.0, 0.1, 22050), 22050, 1);
+        write(kSound, QByteArray(reinterpret_cast<const char*>(tone.data()), static_cast<qsizetype>(tone.size())));
+        write(kBrokenSound, "RIFF\x10\0\0\0WAVEfmt ");
         frame_ = std::make_unique<StandInFrame>(game_.path());
         ASSERT_TRUE(frame_->failures.empty());
-        // A user file that went from the disk after the catalogue was read cannot be opened.
-        ASSERT_TRUE(QFile::remove(game_.filePath(QString::fromStdString(kBrokenScript).replace('\\', '/'))));
+        // User files that went from the disk after the catalogue was read cannot be opened.
+        for (const std::string& gone : {kBrokenScript, kGone})
+            ASSERT_TRUE(QFile::remove(game_.filePath(QString::fromStdString(gone).replace('\\', '/'))));
         page_ = new QWidget(&frame_->window);
         auto* layout = new QVBoxLayout(&frame_->window);
         layout->addWidget(page_);
@@ -253,6 +275,63 @@ TEST_F(View3DSheetAlone, TheFrameRateGoesInTheCaptionNote) {
     sheet.FPSTimerTimer();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^ \\[\\d+ fps\\]$")).match(frame_->captionNote).hasMatch())
         << frame_->captionNote.toStdString();
+}
+
+// ---- the Info, Data and Sound sheets -----------------------------------------------------------
+
+using OtherSheetAlone = SheetAlone;
+
+TEST_F(OtherSheetAlone, InfoSaysWhereAnEntryComesFromAndNothingForNoNode) {
+    TInfoSheet sheet(page_);
+    sheet.showNode(frame_->cat, node(kModel));
+    EXPECT_TRUE(sheet.text().contains(QStringLiteral("Path: ") + QString::fromStdString(kModel)))
+        << sheet.text().toStdString();
+    sheet.showNode(frame_->cat, nullptr);
+    EXPECT_TRUE(sheet.text().isEmpty()) << sheet.text().toStdString();
+}
+
+TEST_F(OtherSheetAlone, DataShowsAnEntryAsTextAndAFailureLeavesItEmpty) {
+    TDataSheet sheet(page_);
+    sheet.showEntry(frame_->cat, node(kNotes));
+    EXPECT_EQ(sheet.view->mode(), TDataView::Mode::Text);
+    EXPECT_TRUE(sheet.lblData->text().contains(QStringLiteral("bytes"))) << sheet.lblData->text().toStdString();
+
+    EXPECT_THROW(sheet.showEntry(frame_->cat, node(kGone)), std::exception);
+    EXPECT_TRUE(sheet.lblData->text().isEmpty()) << sheet.lblData->text().toStdString();
+}
+
+QStringList soundTempFiles() {
+    return QDir(QString::fromStdString(sessionTempDir())).entryList({QStringLiteral("*.wav")}, QDir::Files);
+}
+
+TEST_F(OtherSheetAlone, SoundHoldsOneTemporaryFileUntilReleased) {
+    std::ostringstream startup;
+    ASSERT_TRUE(startSoundLibrary(startup, FSOUND_GetVersion())) << startup.str();
+    struct CloseSound {
+        ~CloseSound() { FSOUND_Close(); }
+    } closeSound;
+    {
+        TSoundView sheet(page_);
+        sheet.showSound(frame_->cat, node(kSound));
+        EXPECT_TRUE(sheet.holdsSound());
+        EXPECT_EQ(soundTempFiles(), QStringList{QString::fromLatin1(TSoundView::kTempFileName)});
+        QFile held(QString::fromStdString(TSoundView::tempFilePath()));
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        const std::vector<std::uint8_t> entry = ReadEntryData(frame_->cat, node(kSound));
+        EXPECT_EQ(held.readAll(), QByteArray(reinterpret_cast<const char*>(entry.data()), static_cast<qsizetype>(entry.size())));
+
+        // A sound the player cannot open: the error goes to the caller, the player stays closed.
+        EXPECT_THROW(sheet.showSound(frame_->cat, node(kBrokenSound)), std::exception);
+        EXPECT_FALSE(sheet.mpWav->player().isOpen());
+
+        sheet.showSound(frame_->cat, node(kSound));
+        sheet.release();
+        EXPECT_FALSE(sheet.holdsSound());
+        EXPECT_TRUE(soundTempFiles().isEmpty());
+        sheet.showSound(frame_->cat, node(kSound));
+    }
+    // Going with its page releases it too.
+    EXPECT_TRUE(soundTempFiles().isEmpty());
 }
 
 } // namespace
