@@ -35,6 +35,7 @@
 #include "render3d/t3d_object.h"
 #include "render3d/tea_writer.h"
 #include "stand_in_frame.h"
+#include "window_test_fixture.h"
 
 namespace dodari {
 namespace {
@@ -70,8 +71,7 @@ QByteArray triangleModel() {
     g.SetName("all");
     g.indices = {0, 1, 2};
     m.groups.push_back(g);
-    const std::vector<std::uint8_t> bytes = WriteFtl(m);
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    return test::bytes(WriteFtl(m));
 }
 
 QByteArray turnAnimation() {
@@ -84,8 +84,7 @@ QByteArray turnAnimation() {
         key.groups.push_back(TTeaGroupTransform{});
         f.keys.push_back(key);
     }
-    const std::vector<std::uint8_t> bytes = WriteTea(f);
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    return test::bytes(WriteTea(f));
 }
 
 class SheetAlone : public ::testing::Test {
@@ -103,7 +102,7 @@ protected:
         write(kNotes, "first line\r\nsecond line\r\n");
         write(kGone, "soon gone");
         const std::vector<std::uint8_t> tone = fixtures::writeWav(fixtures::makeTone(440.0, 0.1, 22050), 22050, 1);
-        write(kSound, QByteArray(reinterpret_cast<const char*>(tone.data()), static_cast<qsizetype>(tone.size())));
+        write(kSound, test::bytes(tone));
         write(kBrokenSound, "RIFF\x10\0\0\0WAVEfmt ");
         frame_ = std::make_unique<StandInFrame>(game_.path());
         ASSERT_TRUE(frame_->failures.empty());
@@ -117,11 +116,7 @@ protected:
     void TearDown() override { frame_.reset(); }
 
     void write(const std::string& cataloguePath, const QByteArray& content) {
-        const QString file = game_.filePath(QString::fromStdString(cataloguePath).replace('\\', '/'));
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
+        ASSERT_TRUE(test::writeGameFile(game_, cataloguePath, content));
     }
     TreeNode* node(const std::string& path) {
         TreeNode* n = frame_->node(path);
@@ -317,8 +312,7 @@ TEST_F(OtherSheetAlone, SoundHoldsOneTemporaryFileUntilReleased) {
         EXPECT_EQ(soundTempFiles(), QStringList{QString::fromLatin1(TSoundView::kTempFileName)});
         QFile held(QString::fromStdString(TSoundView::tempFilePath()));
         ASSERT_TRUE(held.open(QIODevice::ReadOnly));
-        const std::vector<std::uint8_t> entry = ReadEntryData(frame_->cat, node(kSound));
-        EXPECT_EQ(held.readAll(), QByteArray(reinterpret_cast<const char*>(entry.data()), static_cast<qsizetype>(entry.size())));
+        EXPECT_EQ(held.readAll(), test::bytes(ReadEntryData(frame_->cat, node(kSound))));
 
         // A sound the player cannot open: the error goes to the caller, the player stays closed.
         EXPECT_THROW(sheet.showSound(frame_->cat, node(kBrokenSound)), std::exception);
