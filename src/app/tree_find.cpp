@@ -17,12 +17,11 @@ namespace dodari {
 
 TTreeFind::TTreeFind(TfntDodAri& window) : QObject(&window), w_(window) {
     finder = new CatalogueFinder(w_.catalogue(), w_.pnlDir);
-    // Above the tree, and the matches in the tree's own place.
-    QLayout* layout = w_.pnlDir->layout();
-    auto* box = static_cast<QBoxLayout*>(layout);
-    const int treeAt = box->indexOf(w_.tvDir);
-    box->insertWidget(treeAt, finder);
-    box->insertWidget(treeAt + 2, finder->resultsView(), 1);
+    // At the top of the tree's column (above the panel that says no archive was read, too), and
+    // the matches in the tree's own place.
+    auto* box = static_cast<QBoxLayout*>(w_.pnlDir->layout());
+    box->insertWidget(0, finder);
+    box->insertWidget(box->indexOf(w_.tvDir) + 1, finder->resultsView(), 1);
 
     connect(finder, &CatalogueFinder::activeChanged, this, [this](bool active) {
         w_.tvDir->setVisible(!active);

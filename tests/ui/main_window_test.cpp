@@ -21,7 +21,9 @@
 #include "app/catalogue_tree_model.h"
 #include "app/gl_panel.h"
 #include "app/game_folder.h"
+#include "app/catalogue_finder.h"
 #include "app/main_window.h"
+#include "app/tree_find.h"
 #include "app/navigation.h"
 #include "app/view3d_controls.h"
 #include "app/view3d_sheet.h"
@@ -243,6 +245,9 @@ TEST_F(MainWindow, WithoutArchivesTheTreesPlaceSaysWhatWasLookedForAndOffersAFol
         EXPECT_FALSE(w->tvDir->isVisible());
         EXPECT_TRUE(w->gameFolder->lblNoGame->text().startsWith(c.expected)) << w->gameFolder->lblNoGame->text().toStdString();
         EXPECT_EQ(w->gameFolder->btnOpenGameFolder->text(), QString::fromUtf8("Open game folder\u2026"));
+        // The find field stays at the top of the column, above the panel (it once sank below it).
+        const QWidget* findField = w->treeFind->finder;
+        EXPECT_LT(findField->geometry().bottom(), w->gameFolder->pnlNoGame->geometry().top());
 
         // Cancelled again: nothing changes. A folder chosen: it is read and the tree takes its place.
         QTest::mouseClick(w->gameFolder->btnOpenGameFolder, Qt::LeftButton);
