@@ -129,6 +129,16 @@ void GltfDocument::addRootNode(int node)
     model.scenes[0].nodes.push_back(node);
 }
 
+int GltfDocument::addUnlitMaterial(tinygltf::Material material)
+{
+    material.extensions.emplace("KHR_materials_unlit", tinygltf::Value(tinygltf::Value::Object{}));
+    if (std::find(model.extensionsUsed.begin(), model.extensionsUsed.end(), "KHR_materials_unlit") ==
+        model.extensionsUsed.end())
+        model.extensionsUsed.push_back("KHR_materials_unlit");
+    model.materials.push_back(std::move(material));
+    return static_cast<int>(model.materials.size() - 1);
+}
+
 std::string GltfDocument::glbBytes() const
 {
     std::ostringstream out(std::ios::binary);

@@ -27,6 +27,9 @@ public:
     int addJointAccessor(std::span<const std::uint16_t> joints, bool fitsInByte);
     int addNode(tinygltf::Node node);
     void addRootNode(int node);
+    // A material drawn without lighting (the game's textures carry their light): marked
+    // KHR_materials_unlit, the extension listed once. Returns its index.
+    int addUnlitMaterial(tinygltf::Material material);
 
     // The whole document as a .glb file image (a string: the serialiser's own, not copied again).
     std::string glbBytes() const;

@@ -258,12 +258,7 @@ int LevelWriter::materialFor(const PrimitiveKey& key)
         extras["black_is_transparent"] = true;
     }
     mat.extras = ToGltfValue(extras);
-    mat.extensions.emplace("KHR_materials_unlit", tinygltf::Value(tinygltf::Value::Object{}));
-    tinygltf::Model& m = document_.model;
-    if (std::find(m.extensionsUsed.begin(), m.extensionsUsed.end(), "KHR_materials_unlit") == m.extensionsUsed.end())
-        m.extensionsUsed.push_back("KHR_materials_unlit");
-    m.materials.push_back(std::move(mat));
-    return static_cast<int>(m.materials.size() - 1);
+    return document_.addUnlitMaterial(std::move(mat));
 }
 
 int LevelWriter::writeFaces()

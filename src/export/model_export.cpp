@@ -182,12 +182,7 @@ int ModelExporter::materialFor(const ModelExportInput& input, std::int16_t textu
     if (keyed)
         extras["black_is_transparent"] = true;
     mat.extras = ToGltfValue(extras);
-    mat.extensions.emplace("KHR_materials_unlit", tinygltf::Value(tinygltf::Value::Object{}));
-    tinygltf::Model& m = document_.model;
-    if (std::find(m.extensionsUsed.begin(), m.extensionsUsed.end(), "KHR_materials_unlit") == m.extensionsUsed.end())
-        m.extensionsUsed.push_back("KHR_materials_unlit");
-    m.materials.push_back(std::move(mat));
-    const int index = static_cast<int>(m.materials.size() - 1);
+    const int index = document_.addUnlitMaterial(std::move(mat));
     materials_.emplace(key, index);
     return index;
 }

@@ -9,15 +9,12 @@
 #include "export/glb_export.h"
 #include "platform/cp1252.h"
 #include "platform/game_dir.h"
+#include "command_args.h"
 #include "stderr_progress.h"
 
 namespace dodari {
 
 namespace {
-
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
 const char* const kExportUsage =
     "usage: dodari-pak export [GAMEDIR] ENTRY [--animation TEA ...] [--bake-lighting] --to FILE.glb\n"
@@ -29,16 +26,7 @@ const char* const kExportUsage =
 int usage(const std::string& message)
 {
     std::fprintf(stderr, "dodari-pak: export: %s\n%s", message.c_str(), kExportUsage);
-    return kUsage;
-}
-
-std::string catalogueArgument(const std::string& arg)
-{
-    std::string path = cp1252FromUtf8(arg);
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
+    return kExitUsage;
 }
 
 } // namespace
@@ -80,7 +68,7 @@ int runExportCommand(const std::vector<std::string>& args)
     std::error_code ec;
     if (!std::filesystem::is_directory(gameDir, ec)) {
         std::fprintf(stderr, "dodari-pak: %s: not a folder\n", gameDir.c_str());
-        return kFailed;
+        return kExitFailed;
     }
 
     Catalogue catalogue;
@@ -117,9 +105,9 @@ int runExportCommand(const std::vector<std::string>& args)
                      report.skipped.empty() ? "" : ", some parts skipped (see above)");
     } catch (const ExportError& e) {
         std::fprintf(stderr, "dodari-pak: %s\n", e.what());
-        return kFailed;
+        return kExitFailed;
     }
-    return kOk;
+    return kExitOk;
 }
 
 } // namespace dodari

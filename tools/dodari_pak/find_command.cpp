@@ -10,6 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/game_dir.h"
 #include "catalogue_line.h"
+#include "command_args.h"
 #include "stderr_progress.h"
 #include "terminal_text.h"
 
@@ -24,13 +25,13 @@ namespace {
 int fail(const std::string& message)
 {
     std::fprintf(stderr, "dodari-pak: find: %s\n", printable(message).c_str());
-    return 1;
+    return kExitFailed;
 }
 
 int usage(const std::string& message)
 {
     std::fprintf(stderr, "dodari-pak: find: %s\nusage: dodari-pak\n%s", message.c_str(), kFindUsage);
-    return 2;
+    return kExitUsage;
 }
 
 } // namespace
@@ -69,8 +70,8 @@ int cmdFind(const std::vector<std::string>& args)
         return fail("standard output: write failed");
     std::fprintf(stderr, "%zu %s\n", matches.entries.size(), matches.entries.size() == 1 ? "match" : "matches");
     if (matches.entries.empty())
-        return 1;
-    return failures.empty() ? 0 : 1;
+        return kExitFailed;
+    return failures.empty() ? kExitOk : kExitFailed;
 }
 
 } // namespace dodari::pak

@@ -15,6 +15,7 @@
 #include "level/level_files.h"
 #include "level/orv_level.h"
 #include "level/texture_names.h"
+#include "command_args.h"
 #include "info_model.h"
 #include "platform/game_dir.h"
 #include "platform/cp1252.h"
@@ -32,9 +33,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 
 struct InfoOptions {
     bool json = false;
@@ -275,13 +273,6 @@ const std::vector<InfoKind>& infoKinds()
         {"level", IsLevelFilePath, levelReport},
     };
     return kinds;
-}
-
-std::string catalogueArgument(const std::string& arg)
-{
-    std::string path = cp1252FromUtf8(arg);
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
 }
 
 } // namespace

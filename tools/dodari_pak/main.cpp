@@ -28,16 +28,13 @@
 
 #include "export_command.h"
 #include "stderr_progress.h"
+#include "command_args.h"
 #include "terminal_text.h"
 
 namespace fs = std::filesystem;
 using namespace dodari;
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 
 // What each command takes; `dodari-pak --help` lists them all, `dodari-pak COMMAND --help` one.
 const char* const kListHelp =
@@ -84,16 +81,6 @@ int usage(const std::string& message)
 std::string shown(const std::string& cp1252)
 {
     return printable(utf8FromCp1252(cp1252));
-}
-
-// Catalogue paths typed on the command line: UTF-8, either separator.
-std::string catalogueArgument(const std::string& arg)
-{
-    std::string path = cp1252FromUtf8(arg);
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
 }
 
 int printFailures(const std::vector<ArchiveFailure>& failures)
