@@ -61,15 +61,7 @@ inline TLevelFiles BuildSyntheticLevel()
                              {0.0f, static_cast<float>(o), 0.0f},
                              o});
     s.anchors.assign(2000, {1, 2});
-    TLevelFiles files;
-    files.name = "bench";
-    files.dlfPath = "GRAPH\\levels\\bench\\bench.DLF";
-    files.llfPath = "GRAPH\\levels\\bench\\bench.LLF";
-    files.ftsPath = "GAME\\GRAPH\\Levels\\bench\\fast.FTS";
-    files.dlf = fixtures::WriteDlf(s);
-    files.llf = fixtures::WriteLlf(s);
-    files.fts = fixtures::WriteFts(s);
-    return files;
+    return fixtures::WriteLevelFiles(s, "bench");
 }
 
 } // namespace dodari::bench

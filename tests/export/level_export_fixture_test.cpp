@@ -45,15 +45,7 @@ LevelBlueprint specOf(const std::vector<LevelFace>& faces, const std::vector<std
 
 TLevelFiles filesOf(const LevelBlueprint& s)
 {
-    TLevelFiles f;
-    f.name = "test";
-    f.dlfPath = "GRAPH\\levels\\test\\test.dlf";
-    f.llfPath = "GRAPH\\levels\\test\\test.llf";
-    f.ftsPath = "GAME\\GRAPH\\Levels\\test\\fast.fts";
-    f.dlf = fixtures::WriteDlf(s);
-    f.llf = fixtures::WriteLlf(s);
-    f.fts = fixtures::WriteFts(s);
-    return f;
+    return fixtures::WriteLevelFiles(s, "test");
 }
 
 QImage wallPicture(const std::string&, std::string&)

@@ -12,15 +12,7 @@ namespace dodari::test {
 
 inline TLevelFiles levelFiles(const fixtures::LevelBlueprint& blueprint, const std::string& name = "level1")
 {
-    TLevelFiles f;
-    f.name = name;
-    f.dlfPath = "GRAPH\\levels\\" + name + "\\" + name + ".DLF";
-    f.llfPath = "GRAPH\\levels\\" + name + "\\" + name + ".LLF";
-    f.ftsPath = "GAME\\GRAPH\\Levels\\" + name + "\\fast.FTS";
-    f.dlf = fixtures::WriteDlf(blueprint);
-    f.llf = fixtures::WriteLlf(blueprint);
-    f.fts = fixtures::WriteFts(blueprint);
-    return f;
+    return fixtures::WriteLevelFiles(blueprint, name);
 }
 
 // A horizontal square of edge `size` at height y, corners in the file's order 0..3 going round
