@@ -43,9 +43,15 @@ LevelBlueprint specOf(const std::vector<LevelFace>& faces, const std::vector<std
     return s;
 }
 
+// The level's files as the shared writer lays them out, under lower-case names: what is reported
+// about them must name them as the catalogue spelled them.
 TLevelFiles filesOf(const LevelBlueprint& s)
 {
-    return fixtures::WriteLevelFiles(s, "test");
+    TLevelFiles f = fixtures::WriteLevelFiles(s, "test");
+    f.dlfPath = "GRAPH\\levels\\test\\test.dlf";
+    f.llfPath = "GRAPH\\levels\\test\\test.llf";
+    f.ftsPath = "GAME\\GRAPH\\Levels\\test\\fast.fts";
+    return f;
 }
 
 QImage wallPicture(const std::string&, std::string&)
