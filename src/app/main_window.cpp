@@ -171,6 +171,10 @@ QWidget* TfntDodAri::page(SheetPage page) const {
     return nbView->widget(static_cast<int>(page));
 }
 
+SheetPage TfntDodAri::currentSheet() const {
+    return static_cast<SheetPage>(nbView->currentIndex());
+}
+
 std::optional<int> TfntDodAri::FormCreate(const std::vector<std::string>& args) {
     // The graphics libraries are linked in: there is nothing to load at run time.
     if (!startSoundLibrary(std::cout, reportedSoundVersion()))

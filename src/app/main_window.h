@@ -115,6 +115,7 @@ public:
     QTabWidget* nbView = nullptr;
     // A page of the page control: `tbDef`, `tbBitmap`, `tbScript`, `tb3D`, `tbWav`, `tbData`.
     QWidget* page(SheetPage page) const;
+    SheetPage currentSheet() const;
     TInfoSheet* infoSheet = nullptr;
     TSoundView* soundView = nullptr;
     TTreePopup* treePopup = nullptr;       // the tree's popup and double-click

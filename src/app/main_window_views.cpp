@@ -203,7 +203,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
     imageSheet->clear();
     dataSheet->clear();
 
-    const SheetPage remembered = static_cast<SheetPage>(nbView->currentIndex());
+    const SheetPage remembered = currentSheet();
     bool showImage = false;
     bool showScript = false;
     bool showSound = false;
@@ -302,7 +302,7 @@ void TfntDodAri::tvDirChange(TreeNode* node) {
 }
 
 void TfntDodAri::nbViewChange() {
-    const auto current = static_cast<SheetPage>(nbView->currentIndex());
+    const SheetPage current = currentSheet();
     sheet3D->pageChanged(current == SheetPage::View3D);
     scriptSheet->pageChanged(current);
 }

@@ -34,8 +34,7 @@ TScriptSheetPopup::TScriptSheetPopup(TScriptSheet& sheet, QWidget* menuParent) :
 
 void TScriptSheetPopup::popScriptPopup(const QPoint& pos) {
     popupRow_ = sheet_.Memo->rowAt(pos);
-    if (sheet_.editing)
-        sheet_.editing->beforePopup();
+    sheet_.editing->beforePopup();
     popScript->popup(sheet_.Memo->viewport()->mapToGlobal(pos));
 }
 

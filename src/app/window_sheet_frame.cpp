@@ -66,7 +66,7 @@ void TWindowSheetFrame::setSheetVisible(SheetPage page, bool visible) {
 }
 
 SheetPage TWindowSheetFrame::currentSheet() const {
-    return static_cast<SheetPage>(w_.nbView->currentIndex());
+    return w_.currentSheet();
 }
 
 void TWindowSheetFrame::showSheet(SheetPage page) {
