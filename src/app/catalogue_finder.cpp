@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTreeView>
 
 #include "app/catalogue_filter_model.h"
@@ -83,6 +84,18 @@ void CatalogueFinder::invalidate() {
 void CatalogueFinder::focusField() {
     field_->setFocus(Qt::ShortcutFocusReason);
     field_->selectAll();
+}
+
+void CatalogueFinder::showSelected(const TreeNode* node) {
+    if (!active_ || CatalogueFilterModel::nodeOf(results_->currentIndex()) == node)
+        return;
+    const QModelIndex index = node ? model_->indexOf(node) : QModelIndex();
+    const QSignalBlocker quiet(results_->selectionModel());
+    if (index.isValid())
+        results_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        results_->selectionModel()->clear();
+    results_->viewport()->update();
 }
 
 void CatalogueFinder::clear() {

@@ -43,6 +43,10 @@ public:
     // Empties the field; the frame shows the full tree again.
     void clear();
     bool active() const { return active_; }
+    // The window's selection changed (Back, a link followed): the results show it as their current
+    // row when it is a match, and no current row otherwise, so that they never point at another
+    // entry than the one shown. Chooses nothing.
+    void showSelected(const TreeNode* node);
 
     // Above this many matches only the folders of the first matches are opened (opening tens of
     // thousands of folders would cost more than the match itself).

@@ -49,6 +49,9 @@ TTreeFind::TTreeFind(TfntDodAri& window) : QObject(&window), w_(window) {
         RecordingOff off(w_.navigation->recordingFlag());
         w_.selectNode(node);
     });
+    // The matches follow the selection that changes elsewhere (Back, a followed link).
+    connect(w_.tvDir->selectionModel(), &QItemSelectionModel::currentChanged, finder,
+            [this](const QModelIndex& current) { finder->showSelected(CatalogueTreeModel::nodeOf(current)); });
     // A load or reload changes the catalogue's shape: the next pattern is matched afresh.
     connect(&w_.treeModel(), &QAbstractItemModel::modelReset, finder, [this] { finder->invalidate(); });
 

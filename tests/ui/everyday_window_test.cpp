@@ -126,6 +126,27 @@ TEST_F(EverydayWindow, AChosenMatchIsShownAndIsOneHistoryStep) {
     EXPECT_EQ(w_->selectedNode(), node(kTexture));
 }
 
+TEST_F(EverydayWindow, TheMatchesFollowTheSelectionWhenItMovesElsewhere) {
+    w_->selectNode(node(kTexture));
+    finder().focusField();
+    QTest::keyClicks(finder().field(), "human_base.ftl");
+    QTRY_VERIFY(finder().active());
+    const QModelIndex match = finder().model()->indexOf(node(kModel));
+    ASSERT_TRUE(match.isValid());
+    finder().resultsView()->setCurrentIndex(match);
+    ASSERT_EQ(w_->selectedNode(), node(kModel));
+    // Back, with the matches still shown: they no longer point at the model the window left.
+    w_->navigation->imgPred_OnClick();
+    EXPECT_EQ(w_->selectedNode(), node(kTexture));
+    EXPECT_FALSE(finder().resultsView()->currentIndex().isValid());
+    EXPECT_TRUE(finder().resultsView()->selectionModel()->selectedIndexes().isEmpty());
+    // Forward: the model is a match again, and its row is the current one; nothing more was chosen.
+    w_->navigation->imgNext_OnClick();
+    EXPECT_EQ(w_->selectedNode(), node(kModel));
+    EXPECT_EQ(finder().resultsView()->currentIndex(), match);
+    EXPECT_EQ(w_->navigation->history().back().size(), 1u);
+}
+
 TEST_F(EverydayWindow, KeysTypedInTheFindFieldAreNotTheCamerasAfterAClickOnThePanel) {
     w_->selectNode(node(kModel));
     ASSERT_EQ(w_->nbView->currentWidget(), w_->page(SheetPage::View3D));
