@@ -17,9 +17,6 @@ T3DObject::~T3DObject()
     // A host must not keep pointing at an object that is gone.
     if (attached && hostObject_ && hostObject_ != this)
         hostObject_->forgetAttachment(this);
-    if (attached && host)
-        if (T3DObject* hostObject = host->OwnerObject(); hostObject && hostObject != this && hostObject != hostObject_)
-            hostObject->forgetAttachment(this);
 }
 
 void T3DObject::forgetAttachment(const T3DObject* object)

@@ -22,6 +22,10 @@ bool T3DObject::Attach(IObjectOwner* hostOwner, const std::string& hostPoint, T3
     const int a = object.IndexOfNamedPoint(attachedPoint);
     if (h < 0 || a < 0)
         return false;
+    // An object hangs on one host at a time: one it hung on before lets go of it first, or that
+    // host would pose it too and, gone later, write into it.
+    if (object.attached && object.hostObject_ && object.hostObject_ != this)
+        object.hostObject_->forgetAttachment(&object);
     object.attached = true;
     object.host = hostOwner;
     object.hostObject_ = this;

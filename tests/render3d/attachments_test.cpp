@@ -168,5 +168,35 @@ TEST_F(Attachments, AHostForgetsADestroyedObjectHungWithoutOwners)
     EXPECT_FALSE(sword.object.attached);
 }
 
+// Hung on a second host (two objects ATTACH the same one): the first lets go of it, so that only
+// the second poses it, and either host may go first without reaching a destroyed object.
+TEST_F(Attachments, AnObjectHungOnASecondHostLeavesTheFirst)
+{
+    for (const bool firstHostGoesFirst : {true, false}) {
+        SCOPED_TRACE(firstHostGoesFirst);
+        auto first = std::make_unique<FakeOwner>();
+        auto second = std::make_unique<FakeOwner>();
+        auto sword2 = std::make_unique<FakeOwner>();
+        LoadModel(first->object, HostModel());
+        LoadModel(second->object, HostModel());
+        LoadModel(sword2->object, SwordModel());
+        ASSERT_TRUE(first->object.Attach(first.get(), "primary_attach", sword2->object, sword2.get(), "primary_attach"));
+        ASSERT_TRUE(second->object.Attach(second.get(), "LEFT_ATTACH", sword2->object, sword2.get(), "primary_attach"));
+        EXPECT_TRUE(first->object.attachments.empty());
+        ASSERT_EQ(second->object.attachments.size(), 1u);
+        EXPECT_EQ(sword2->object.host, second.get());
+        if (firstHostGoesFirst) {
+            first.reset(); // its DetachAll must not touch the sword, which is the second's
+            EXPECT_TRUE(sword2->object.attached);
+            sword2.reset();
+            EXPECT_TRUE(second->object.attachments.empty());
+        } else {
+            sword2.reset();
+            EXPECT_TRUE(second->object.attachments.empty());
+            first.reset();
+        }
+    }
+}
+
 } // namespace
 } // namespace dodari
