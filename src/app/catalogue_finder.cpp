@@ -72,9 +72,17 @@ CatalogueFinder::~CatalogueFinder() {
         delete results_.data();
 }
 
-void CatalogueFinder::invalidate() {
+void CatalogueFinder::catalogueAboutToChange() {
+    pending_.stop();
     filter_ = std::make_unique<CatalogueFilter>();
-    if (active_) {
+    model_->setMatches({});
+    field_->setEnabled(false);
+}
+
+void CatalogueFinder::invalidate() {
+    field_->setEnabled(true);
+    filter_ = std::make_unique<CatalogueFilter>();
+    if (active_ || !field_->text().isEmpty()) {
         // The shown nodes may be gone: match again against the new tree.
         model_->setMatches({});
         pending_.start();
@@ -106,6 +114,8 @@ void CatalogueFinder::clear() {
 
 void CatalogueFinder::applyFilter() {
     pending_.stop();
+    if (!field_->isEnabled())
+        return; // the catalogue is being read again; invalidate() matches the text afterwards
     const std::string pattern = cp1252FromUtf8(field_->text().toStdString());
     if (pattern.empty()) {
         model_->setMatches({});

@@ -36,6 +36,9 @@ public:
     QLabel* countLabel() const { return count_; }
     CatalogueFilterModel* model() const { return model_; }
 
+    // The catalogue is about to be read again: its nodes go, so the matches are emptied and the
+    // field takes no text until invalidate() (the load lets events through behind its splash).
+    void catalogueAboutToChange();
     // The catalogue changed shape (load, reload): the next pattern uses the new tree.
     void invalidate();
     // Puts the caret in the field with its text selected.

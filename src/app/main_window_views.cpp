@@ -33,6 +33,7 @@
 #include "app/memo_widget.h"
 #include "app/navigation.h"
 #include "app/script_sheet.h"
+#include "app/script_hover_controller.h"
 #include "app/script_sheet_editing.h"
 #include "app/sound_view.h"
 #include "app/teleport_menu.h"
@@ -149,6 +150,8 @@ void TfntDodAri::wireTree() {
 }
 
 void TfntDodAri::beforeCatalogueChange() {
+    if (ScriptHoverController* hover = scriptSheet->editing->hover())
+        hover->catalogueChanged(LanguageName);
     soundView->release();
     navigation->clearAll();
     imageSheet->clear();

@@ -46,6 +46,13 @@ std::string ScriptHoverController::runKey(int line, const TASL_String& run)
     return std::to_string(line) + ':' + std::to_string(run.xStart) + ':' + run.text;
 }
 
+void ScriptHoverController::catalogueChanged(const std::string& language)
+{
+    close();
+    parts_.language = language;
+    parts_.localisation->reset();
+}
+
 void ScriptHoverController::close()
 {
     missingKey_.clear();

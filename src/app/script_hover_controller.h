@@ -64,6 +64,9 @@ public:
     bool onDoubleClick(int row, int x);
     // Closes the preview: the mouse left the list, the page changed, another script was selected.
     void close();
+    // The catalogue is read again (another game folder, an archive written back): the texts are
+    // read anew from it, in the folder's language, at the next hover.
+    void catalogueChanged(const std::string& language);
 
     // Told once per token when an existing asset cannot be read or played (a damaged picture, an
     // unreadable archive). Unset: the problem is written to stderr.

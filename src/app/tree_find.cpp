@@ -53,6 +53,8 @@ TTreeFind::TTreeFind(TfntDodAri& window) : QObject(&window), w_(window) {
     connect(w_.tvDir->selectionModel(), &QItemSelectionModel::currentChanged, finder,
             [this](const QModelIndex& current) { finder->showSelected(CatalogueTreeModel::nodeOf(current)); });
     // A load or reload changes the catalogue's shape: the next pattern is matched afresh.
+    connect(&w_.treeModel(), &QAbstractItemModel::modelAboutToBeReset, finder,
+            [this] { finder->catalogueAboutToChange(); });
     connect(&w_.treeModel(), &QAbstractItemModel::modelReset, finder, [this] { finder->invalidate(); });
 
     // The matches are walked with the arrow keys like the tree: they are not the camera's then.

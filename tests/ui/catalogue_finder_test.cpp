@@ -151,4 +151,24 @@ TEST_F(CatalogueFinderTest, ANewShapeOfTheCatalogueIsMatchedAfresh)
     QTRY_COMPARE(finder.countLabel()->text(), QString("1 match"));
 }
 
+TEST_F(CatalogueFinderTest, NothingOfTheOldTreeIsShownWhileTheCatalogueIsReadAgain)
+{
+    CatalogueFinder finder(catalogue);
+    finder.field()->setText("door");
+    QTRY_VERIFY(finder.active());
+    ASSERT_GT(finder.model()->rowCount(), 0);
+    // The load frees the old nodes and lets events through behind its splash: nothing may show or
+    // match them meanwhile.
+    finder.catalogueAboutToChange();
+    EXPECT_EQ(finder.model()->rowCount(), 0);
+    EXPECT_FALSE(finder.field()->isEnabled());
+    finder.field()->setText("doo");
+    QTest::qWait(20);
+    EXPECT_EQ(finder.model()->rowCount(), 0) << "a pattern was matched against the tree being replaced";
+    catalogue.ReloadPak(game + "a.pak", nullptr);
+    finder.invalidate();
+    EXPECT_TRUE(finder.field()->isEnabled());
+    QTRY_VERIFY(finder.model()->rowCount() > 0);
+}
+
 } // namespace

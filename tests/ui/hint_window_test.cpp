@@ -319,6 +319,22 @@ TEST_F(HoverController, SameTokenTwiceKeepsTheWindowAndTheSound)
     EXPECT_FALSE(player.isOpen());
 }
 
+TEST_F(HoverController, AChangedCatalogueIsReadAnewInItsLanguage)
+{
+    controller->onMouseMove(1, xOf(1, "[bell]"), QPoint(300, 200));
+    ASSERT_TRUE(TfntHint::current());
+    EXPECT_EQ(TfntHint::current()->lines(), (std::vector<std::string>{"string1=\"Ding\"", "string2=\"Dong\""}));
+    // Another installation, in another language: its texts, not the first one's.
+    game.write("LOCALISATION\\Utext_german.ini", test::utf16File({u"[bell]", u"string1=\"Bim\"", u""}));
+    game.load();
+    controller->catalogueChanged("german");
+    EXPECT_FALSE(TfntHint::current()) << "the preview of the old catalogue stays open";
+    controller->onMouseMove(1, xOf(1, "[bell]"), QPoint(300, 200));
+    ASSERT_TRUE(TfntHint::current());
+    EXPECT_EQ(TfntHint::current()->lines(), (std::vector<std::string>{"string1=\"Bim\""}));
+    EXPECT_EQ(localisation.sourcePath(), "LOCALISATION\\Utext_german.ini");
+}
+
 TEST_F(HoverController, AnotherTokenReplacesThePreview)
 {
     controller->onMouseMove(1, xOf(1, "[bell]"), QPoint(300, 200));
