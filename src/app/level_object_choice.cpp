@@ -2,7 +2,6 @@
 // lends its script object to the Script sheet, which shows and debugs it in place of its own until
 // another catalogue entry is selected. The script object stays the level's throughout.
 #include <QComboBox>
-#include <QSignalBlocker>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,20 +15,11 @@
 #include "app/view3d_sheet.h"
 #include "level/level_view.h"
 #include "level/orv_level.h"
-#include "platform/cp1252.h"
 #include "render3d/t3d_object.h"
 #include "script/script_debugger.h"
 #include "script/script_obj.h"
 
 namespace dodari {
-
-namespace {
-
-QString gameText(const std::string& s) {
-    return QString::fromStdString(isValidUtf8(s) ? s : utf8FromCp1252(s));
-}
-
-} // namespace
 
 // ---- the Script sheet's side ----------------------------------------------------------------------
 
@@ -115,15 +105,9 @@ void T3DSheet::cbObjLevelChange(bool byPick) {
     } else {
         scripts.borrowScript(*chosen->script);
         w_.setSheetVisible(SheetPage::Script, true);
-        T3DObject& o = chosen->script->object;
-        o.SetSelected(true);
-        // The chosen object's animations fill the animation box.
-        QComboBox* box = pnlZap->cbAnimation;
-        const QSignalBlocker quiet(box);
-        box->clear();
-        for (int i = 0; i < o.animationTable.Count(); ++i)
-            box->addItem(gameText(o.animationTable.Name(i)));
-        box->setCurrentText(gameText(o.currentAnimationName));
+        chosen->script->object.SetSelected(true);
+        // The chosen object's animations fill the animation box, the one playing shown.
+        fillAnimationBox();
     }
     w_.update3DPageKeys();
     pnlZap->show();

@@ -195,6 +195,22 @@ TEST_F(LevelView, ChoosingAnObjectPlacesTheCameraAndASecondChoiceMovesTheBox) {
     EXPECT_TRUE(w_->errors.isEmpty()) << w_->errors.join('\n').toStdString();
 }
 
+TEST_F(LevelView, AChosenObjectsAnimationsFillTheBoxWithTheOnePlayingShown) {
+    select(kDlf);
+    ASSERT_TRUE(sheet().levelShown());
+    T3DObject& box = objectScript("BOX_0012").object;
+    box.SetAnimationFile("WAIT", "GRAPH\\obj3d\\anims\\wait.tea");
+    box.SetAnimationFile("WALK", "GRAPH\\obj3d\\anims\\walk.tea");
+    box.currentAnimationName = "GRAPH\\obj3d\\anims\\walk.tea";
+    choose("BOX_0012");
+    QComboBox* animations = sheet().pnlZap->cbAnimation;
+    QStringList items;
+    for (int i = 0; i < animations->count(); ++i)
+        items << animations->itemText(i);
+    EXPECT_EQ(items, (QStringList{"WAIT", "WALK", QString::fromUtf8("Add animation\u2026")}));
+    EXPECT_EQ(animations->currentText(), "WALK");
+}
+
 TEST_F(LevelView, ADoubleClickChoosesTheObjectUnderTheMouseWithoutMovingTheCamera) {
     select(kDlf);
     ASSERT_TRUE(sheet().levelShown());
