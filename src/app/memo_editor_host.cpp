@@ -29,7 +29,9 @@ int MemoEditorHost::pageRows() const {
 }
 
 void MemoEditorHost::processPendingMessages() {
-    QCoreApplication::processEvents();
+    // Only so that a pressed button's picture shows: input waits until the command is done, since
+    // a click or key handled here could replace the script the command is editing.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 IScriptClipboard& MemoEditorHost::clipboard() {
