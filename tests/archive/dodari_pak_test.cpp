@@ -355,6 +355,27 @@ TEST(DodariPak, ControlCharactersInNamesArePrintedEscaped)
     }
 }
 
+// info and export name the entry they could not read in their error, escaped like the rest.
+TEST(DodariPak, ControlCharactersInNamesAreEscapedInInfoAndExportErrors)
+{
+    test::ScratchDir scratch;
+    const fs::path game = scratch.path() / "game";
+    writeBytes(game / "evil.pak", test::handArchive({{"D\\", "red\x1b[31m.ftl", bytesOf("not a model")}}));
+    const std::string entry = "D/red\x1b[31m.ftl";
+    const std::vector<std::vector<std::string>> cases = {
+        {"info", game.string(), entry},
+        {"export", game.string(), entry, "--to", (scratch.path() / "out.glb").string()},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0]);
+        const ToolRun run = dodariPak(scratch, args);
+        EXPECT_EQ(run.status, 1) << run.err;
+        for (const std::string* text : {&run.out, &run.err})
+            EXPECT_EQ(text->find('\x1b'), std::string::npos) << *text;
+        EXPECT_NE(run.err.find("red\\x1b[31m.ftl"), std::string::npos) << run.err;
+    }
+}
+
 // list marks a record whose bytes run past the end of the file, names it and fails.
 TEST(DodariPak, ListMarksRecordsRunningPastTheEnd)
 {

@@ -67,14 +67,14 @@ int runExportCommand(const std::vector<std::string>& args)
         return usage("no game folder given, and none found (set DODARI_GAME_DIR)");
     std::error_code ec;
     if (!std::filesystem::is_directory(gameDir, ec)) {
-        std::fprintf(stderr, "dodari-pak: %s: not a folder\n", gameDir.c_str());
+        std::fprintf(stderr, "dodari-pak: %s: not a folder\n", printable(gameDir).c_str());
         return kExitFailed;
     }
 
     Catalogue catalogue;
     StderrProgress loading;
     for (const auto& f : catalogue.LoadCatalogue(gameDir, {}, &loading))
-        std::fprintf(stderr, "dodari-pak: warning: %s\n", utf8FromCp1252(f.message).c_str());
+        std::fprintf(stderr, "dodari-pak: warning: %s\n", terminalText(f.message).c_str());
 
     GlbExportRequest request{catalogueArgument(positional.back()), animations, target, bakeLighting};
     StderrProgress progress;
@@ -87,24 +87,24 @@ int runExportCommand(const std::vector<std::string>& args)
                 progress.setPosition(step);
             });
         for (const std::string& s : report.skipped)
-            std::fprintf(stderr, "dodari-pak: skipped: %s\n", s.c_str());
+            std::fprintf(stderr, "dodari-pak: skipped: %s\n", terminalText(s).c_str());
         std::string names;
         for (const std::string& a : report.animations)
-            names += (names.empty() ? " (" : ", ") + a;
+            names += (names.empty() ? " (" : ", ") + terminalText(a);
         if (!names.empty())
             names += ")";
         if (report.kind == "level")
             std::fprintf(stderr, "level %s exported to %s: %zu triangles, %zu materials, %zu objects, %zu bytes%s\n",
-                         report.mesh.c_str(), target.c_str(), report.triangles, report.materials, report.objects,
+                         terminalText(report.mesh).c_str(), printable(target).c_str(), report.triangles, report.materials, report.objects,
                          report.bytes, report.skipped.empty() ? "" : ", some parts skipped (see above)");
         else
             std::fprintf(stderr,
                      "%s exported to %s: %zu triangles, %zu materials, %zu joints, %zu animations%s, %zu bytes%s\n",
-                     report.mesh.c_str(), target.c_str(), report.triangles, report.materials, report.joints,
+                     terminalText(report.mesh).c_str(), printable(target).c_str(), report.triangles, report.materials, report.joints,
                      report.animations.size(), names.c_str(), report.bytes,
                      report.skipped.empty() ? "" : ", some parts skipped (see above)");
     } catch (const ExportError& e) {
-        std::fprintf(stderr, "dodari-pak: %s\n", e.what());
+        std::fprintf(stderr, "dodari-pak: %s\n", terminalText(e.what()).c_str());
         return kExitFailed;
     }
     return kExitOk;

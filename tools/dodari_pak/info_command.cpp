@@ -47,7 +47,7 @@ struct EntryReport {
 
 int fail(const std::string& message)
 {
-    std::fprintf(stderr, "dodari-pak: %s\n", message.c_str());
+    std::fprintf(stderr, "dodari-pak: %s\n", terminalText(message).c_str());
     return kExitFailed;
 }
 
@@ -312,7 +312,7 @@ int cmdInfo(const std::vector<std::string>& args)
 
     Catalogue catalogue;
     for (const ArchiveFailure& f : catalogue.LoadCatalogue(gameDir, {}, nullptr))
-        std::fprintf(stderr, "dodari-pak: warning: %s\n", f.message.c_str());
+        std::fprintf(stderr, "dodari-pak: warning: %s\n", terminalText(f.message).c_str());
     const std::string entry = catalogueArgument(positional.back());
     const TreeNode* node = catalogue.FindTreeNode(entry);
     if (!node)
@@ -341,7 +341,7 @@ int cmdInfo(const std::vector<std::string>& args)
         std::printf("%s\n", report.json.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
     } else {
         for (const std::string& line : report.lines)
-            std::printf("%s\n", line.c_str());
+            std::printf("%s\n", printable(line).c_str());
     }
     return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
 }

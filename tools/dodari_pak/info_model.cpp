@@ -1,5 +1,7 @@
 #include "info_model.h"
 
+#include "command_args.h"
+
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -30,14 +32,14 @@ void printNamedCounts(const char* title, const nlohmann::json& list)
 {
     std::printf("%s: %zu\n", title, list.size());
     for (const auto& item : list)
-        std::printf("  %s (%s vertices)\n", item["name"].get<std::string>().c_str(), item["vertices"].dump().c_str());
+        std::printf("  %s (%s vertices)\n", printable(item["name"].get<std::string>()).c_str(), item["vertices"].dump().c_str());
 }
 
 void printNames(const char* title, const nlohmann::json& list)
 {
     std::printf("%s: %zu\n", title, list.size());
     for (const auto& item : list)
-        std::printf("  %s\n", item.get<std::string>().c_str());
+        std::printf("  %s\n", printable(item.get<std::string>()).c_str());
 }
 
 } // namespace
@@ -55,16 +57,16 @@ int printModelInfo(std::span<const std::uint8_t> bytes, const std::string& path,
     try {
         info = EntryModelInfo(bytes, path, problems);
     } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "dodari-pak: %s\n", e.what());
-        return 1;
+        std::fprintf(stderr, "dodari-pak: %s\n", terminalText(e.what()).c_str());
+        return kExitFailed;
     }
     for (const std::string& p : problems)
-        std::fprintf(stderr, "dodari-pak: warning: %s\n", utf8FromCp1252(p).c_str());
+        std::fprintf(stderr, "dodari-pak: warning: %s\n", terminalText(p).c_str());
     if (json) {
         std::printf("%s\n", info.dump(2).c_str());
-        return 0;
+        return kExitOk;
     }
-    const std::string shown = utf8FromCp1252(path);
+    const std::string shown = printable(utf8FromCp1252(path));
     if (info["kind"] == "model") {
         std::printf("%s: model, %s vertices, %s faces\n", shown.c_str(), info["vertices"].dump().c_str(),
                     info["faces"].dump().c_str());
@@ -81,7 +83,7 @@ int printModelInfo(std::span<const std::uint8_t> bytes, const std::string& path,
                     info["frames"].dump().c_str(), info["key_frames"].dump().c_str());
         printNames("sounds", info["sounds"]);
     }
-    return 0;
+    return kExitOk;
 }
 
 } // namespace dodari
