@@ -113,9 +113,10 @@ void TSoundView::showSound(const Catalogue& catalogue, const TreeNode* node) {
     release();
     catalogue_ = &catalogue;
     node_ = node;
-    btnSaveWav->setEnabled(true);
     const std::string file = tempFilePath();
     ExtractEntryToFile(file, catalogue, node);
+    // Its bytes could be read: they can be saved even when the player cannot open them.
+    btnSaveWav->setEnabled(true);
     // The file name is kept also when opening fails, so the next release still removes the file.
     mpWav->player().open(file);
 }

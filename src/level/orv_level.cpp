@@ -83,7 +83,7 @@ void TOrv_Level::Load(const TLevelFiles& files, const TLevelLoadOptions& options
         h.start = placed(h.start, h.offset);
 
         say(options, "Scripts");
-        loadObjects(files, options);
+        loadObjects(options);
 
         say(options, "Rooms");
         applyColours(files);
@@ -100,9 +100,8 @@ void TOrv_Level::Load(const TLevelFiles& files, const TLevelLoadOptions& options
     }
 }
 
-void TOrv_Level::loadObjects(const TLevelFiles& files, const TLevelLoadOptions& options)
+void TOrv_Level::loadObjects(const TLevelLoadOptions& options)
 {
-    (void)files;
     ClassScriptCache classScripts;
     auto meshes = std::make_shared<MeshCache>();
     for (std::size_t i = 0; i < records.placedObjects.size(); ++i) {

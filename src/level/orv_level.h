@@ -85,7 +85,7 @@ public:
     std::size_t coloursMissing = 0; // of those, how many the LLF did not hold (drawn white)
 
 private:
-    void loadObjects(const TLevelFiles& files, const TLevelLoadOptions& options);
+    void loadObjects(const TLevelLoadOptions& options);
     void applyColours(const TLevelFiles& files);
     void buildOctree(std::int32_t vertexLimit);
 };

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -314,9 +315,13 @@ TEST_F(OtherSheetAlone, SoundHoldsOneTemporaryFileUntilReleased) {
         ASSERT_TRUE(held.open(QIODevice::ReadOnly));
         EXPECT_EQ(held.readAll(), test::bytes(ReadEntryData(frame_->cat, node(kSound))));
 
+        EXPECT_TRUE(sheet.btnSaveWav->isEnabled());
         // A sound the player cannot open: the error goes to the caller, the player stays closed.
         EXPECT_THROW(sheet.showSound(frame_->cat, node(kBrokenSound)), std::exception);
         EXPECT_FALSE(sheet.mpWav->player().isOpen());
+        // One whose bytes cannot be read at all offers nothing to save.
+        EXPECT_THROW(sheet.showSound(frame_->cat, node(kGone)), std::exception);
+        EXPECT_FALSE(sheet.btnSaveWav->isEnabled());
 
         sheet.showSound(frame_->cat, node(kSound));
         sheet.release();
