@@ -247,7 +247,10 @@ std::string TDataView::selectedText()
         return text;
     const std::int64_t last = std::min({selLast_, rowCount() - 1, selFirst_ + kMaxCopiedRows - 1});
     for (std::int64_t r = selFirst_; r <= last; ++r) {
-        text += rowText(r);
+        const std::string row = rowText(r);
+        if (text.size() + row.size() + 1 > kMaxCopiedBytes)
+            break;
+        text += row;
         text += '\n';
     }
     return text;

@@ -67,6 +67,8 @@ public:
     static constexpr std::size_t kCachedPages = 32;
     static constexpr std::size_t kScanSlice = 8 * 1024 * 1024;
     static constexpr std::size_t kMaxShownLineBytes = 4096;
+    // A copy holds whole rows, at most this many bytes (and at most a million rows).
+    static constexpr std::size_t kMaxCopiedBytes = 64 * 1024 * 1024;
 
 signals:
     void linesCounted(qint64 lines, bool finished);

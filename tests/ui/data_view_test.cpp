@@ -137,6 +137,21 @@ TEST(DataView, CopyTheSelectedRows)
     EXPECT_EQ(view.selectedText(), "one\ntwo\nthree\n");
 }
 
+// Hex rows of a very large entry: a million of them would be about 76 MB; the copy stops at whole
+// rows before the byte limit.
+TEST(DataView, ACopyIsBoundedInBytesAndEndsOnAWholeRow)
+{
+    TDataView view;
+    view.setSource(std::make_unique<CountingSource>(300ull << 20, false));
+    view.selectRows(0, view.rowCount() - 1);
+    const std::string text = view.selectedText();
+    const std::size_t rowBytes = view.rowText(0).size() + 1;
+    EXPECT_LE(text.size(), TDataView::kMaxCopiedBytes);
+    EXPECT_GT(text.size() + rowBytes, TDataView::kMaxCopiedBytes);
+    EXPECT_EQ(text.size() % rowBytes, 0u);
+    EXPECT_EQ(text.back(), '\n');
+}
+
 TEST(DataView, AReadFailureIsShownNotThrown)
 {
     TDataView view;
