@@ -15,6 +15,7 @@
 #include "app/view3d_sheet.h"
 #include "level/level_view.h"
 #include "level/orv_level.h"
+#include "platform/cp1252.h"
 #include "render3d/t3d_object.h"
 #include "script/script_debugger.h"
 #include "script/script_obj.h"
@@ -92,7 +93,11 @@ void T3DSheet::cbObjLevelChange(bool byPick) {
     shownObject().SetSelected(false);
     if (!levelShown())
         return;
-    const std::string name = cbObjLevel->currentText().toStdString();
+    // A listed object by its own name (Windows-1252, as the level spells it); a typed one from the text.
+    const int item = cbObjLevel->currentIndex();
+    const std::string name = item >= 0 && cbObjLevel->itemText(item) == cbObjLevel->currentText()
+                                 ? cbObjLevel->itemData(item).toByteArray().toStdString()
+                                 : cp1252FromUtf8(cbObjLevel->currentText().toStdString());
     TLevelObject* chosen = ChooseLevelObject(level(), name, byPick ? nullptr : &camera());
     request3DFrame();
     if (chosen == nullptr)

@@ -138,7 +138,7 @@ bool T3DSheet::showLevel(TreeNode* node) {
         const QSignalBlocker quiet(cbObjLevel);
         cbObjLevel->clear();
         for (const std::string& name : SortedLevelObjectNames(s.level))
-            cbObjLevel->addItem(gameText(name));
+            cbObjLevel->addItem(gameText(name), QByteArray::fromStdString(name)); // the name as the level spells it
         cbObjLevel->setCurrentIndex(-1);
     }
     PlaceCameraForLevel(s.level, s.camera);

@@ -3,6 +3,9 @@
 // kept for single models, and a level that fails to load.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -209,6 +212,30 @@ TEST_F(LevelView, AChosenObjectsAnimationsFillTheBoxWithTheOnePlayingShown) {
         items << animations->itemText(i);
     EXPECT_EQ(items, (QStringList{"WAIT", "WALK", QString::fromUtf8("Add animation\u2026")}));
     EXPECT_EQ(animations->currentText(), "WALK");
+}
+
+// The box lists names converted for display; choosing one finds the object by the name the level
+// spells in Windows-1252 ("CAF\xC9" is not UTF-8).
+TEST_F(LevelView, AnObjectWhoseNameIsNotAsciiCanBeChosen) {
+    fixtures::LevelBlueprint blueprint;
+    blueprint.colours.assign(4, 0xFFFFFF);
+    blueprint.objects = {{"C:\\GAME\\GRAPH\\OBJ3D\\INTERACTIVE\\TEST\\CAF\xC9\\CAF\xC9.TEO", {0, 0, 256}, {0, 0, 0}, 5}};
+    const TLevelFiles files = fixtures::WriteLevelFiles(blueprint, "level9");
+    write(files.dlfPath, bytes(files.dlf));
+    write(files.llfPath, bytes(files.llf));
+    write(files.ftsPath, bytes(files.fts));
+    // Its class script, under the folder name's own bytes.
+    const std::string folder = QFile::encodeName(game_.path()).toStdString() + "/GRAPH/obj3d/interactive/test/CAF\xC9";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/CAF\xC9.asl", std::ios::binary) << "ON INIT {\r\n}\r\n";
+    ASSERT_NO_FATAL_FAILURE(startWindow());
+    select(files.dlfPath);
+    ASSERT_TRUE(sheet().levelShown());
+    ASSERT_EQ(boxItems(), QStringList{QString::fromUtf8("CAF\u00C9_0005")});
+    sheet().cbObjLevel->setCurrentIndex(0);
+    sheet().cbObjLevelChange();
+    ASSERT_EQ(sheet().level().levelObjects.size(), 1u);
+    EXPECT_TRUE(sheet().level().levelObjects[0].script->object.selected);
 }
 
 TEST_F(LevelView, ADoubleClickChoosesTheObjectUnderTheMouseWithoutMovingTheCamera) {
