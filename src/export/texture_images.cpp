@@ -1,23 +1,10 @@
 #include "export/texture_images.h"
 
-#include <QBuffer>
-
 #include "archive/catalogue.h"
 #include "archive/image_entries.h"
 #include "render3d/tex_provider.h"
-#include "render3d/text_util.h"
 
 namespace dodari {
-
-namespace {
-
-std::string upperExtension(const std::string& name)
-{
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : UpperAscii(name.substr(dot));
-}
-
-} // namespace
 
 TextureDecoder CatalogueTextureDecoder(Catalogue& catalogue)
 {
@@ -26,16 +13,9 @@ TextureDecoder CatalogueTextureDecoder(Catalogue& catalogue)
         const TreeNode* node = catalogue.FindNodeByPath(key);
         if (node == nullptr || !node->isEntry())
             return {};
-        // The same decoder choice as the texture provider: JPG and TGA by name, BMP otherwise.
-        const std::string ext = upperExtension(node->text);
         QImage image;
         try {
-            if (ext == ".JPG")
-                image = LoadJpegEntry(catalogue, node);
-            else if (ext == ".TGA")
-                image = LoadTgaEntry(catalogue, node);
-            else
-                image = LoadBmpEntry(catalogue, node);
+            image = TTexProvider::DecodeTextureEntry(catalogue, node); // as the viewer decodes it
         } catch (const std::exception& e) {
             problem = Catalogue::GetNodePath(node) + ": " + e.what();
             return {};
@@ -60,12 +40,11 @@ EncodedTexture EncodeTexturePng(const QImage& image)
                                        QImage::Format_RGBA8888)
                               : QImage(pixels.rgb.data(), pixels.width, pixels.height, pixels.width * 3,
                                        QImage::Format_RGB888);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!packed.save(&buffer, "PNG"))
-        return out;
-    out.png.assign(bytes.begin(), bytes.end());
+    try {
+        out.png = encodePng(packed);
+    } catch (const std::exception&) {
+        out.png.clear(); // no picture: the material goes without its texture
+    }
     return out;
 }
 

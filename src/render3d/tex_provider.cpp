@@ -29,7 +29,9 @@ std::string upperExtension(const std::string& name)
     return dot == std::string::npos ? std::string() : UpperAscii(name.substr(dot));
 }
 
-QImage decodeTextureEntry(const Catalogue& catalogue, const TreeNode* node)
+} // namespace
+
+QImage TTexProvider::DecodeTextureEntry(const Catalogue& catalogue, const TreeNode* node)
 {
     const std::string ext = upperExtension(node->text);
     if (ext == ".JPG")
@@ -38,8 +40,6 @@ QImage decodeTextureEntry(const Catalogue& catalogue, const TreeNode* node)
         return LoadTgaEntry(catalogue, node);
     return LoadBmpEntry(catalogue, node);
 }
-
-} // namespace
 
 TTexProvider::TTexProvider() { SetTextureSource(this); }
 
@@ -78,7 +78,7 @@ std::uint32_t TTexProvider::GetTexture(const std::string& path)
     QImage bitmap;
     try {
         ++decodeCount_;
-        bitmap = decodeTextureEntry(*catalogue_, node);
+        bitmap = DecodeTextureEntry(*catalogue_, node);
     } catch (const std::exception& e) {
         problems_.push_back(Catalogue::GetNodePath(node) + ": texture not loaded: " + e.what());
         failed_.insert(std::move(key));

@@ -17,6 +17,7 @@
 namespace dodari {
 
 class Catalogue;
+struct TreeNode;
 
 // The pixels handed to the mip-map builder: rows top row first, packed without padding.
 // Pure black (R = G = B = 0) is the transparent colour; an image holding any is keyed and goes
@@ -61,6 +62,8 @@ public:
     // Upper-cased path without the extension of its last component; blanks stay part of it.
     static std::string TextureKey(const std::string& path);
     static TTextureImage PrepareTextureImage(const QImage& bitmap);
+    // A texture entry's picture: JPEG and TGA by name, BMP otherwise. Raises the decoder's error.
+    static QImage DecodeTextureEntry(const Catalogue& catalogue, const TreeNode* node);
     // Creates and uploads a mip-mapped texture; 0 when the image is empty or the upload fails.
     // Leaves the new texture bound (and recorded as the last bound one).
     static std::uint32_t CreateTexture(const QImage& bitmap, std::string* problem = nullptr);
