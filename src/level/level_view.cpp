@@ -2,25 +2,13 @@
 #include "level/level_view.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "level/orv_level.h"
 #include "render3d/camera.h"
 #include "script/script_obj.h"
+#include "script/script_text.h"
 
 namespace dodari {
-
-namespace {
-
-std::string upper(const std::string& s)
-{
-    std::string u = s;
-    for (char& c : u)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
-} // namespace
 
 std::vector<std::string> SortedLevelObjectNames(const TOrv_Level& level)
 {
@@ -29,7 +17,7 @@ std::vector<std::string> SortedLevelObjectNames(const TOrv_Level& level)
     for (const TLevelObject& o : level.levelObjects)
         names.push_back(o.name);
     std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
+                     [](const std::string& a, const std::string& b) { return upperAscii(a) < upperAscii(b); });
     return names;
 }
 
@@ -67,13 +55,7 @@ TLevelObject* ChooseLevelObject(TOrv_Level& level, const std::string& name, TCam
 
 TLevelObject* LevelObjectNamedBy(TOrv_Level& level, const TScriptObj& script, const std::string& name)
 {
-    if (script.level != &level)
-        return nullptr;
-    const std::string wanted = upper(name);
-    for (TLevelObject& o : level.levelObjects)
-        if (upper(o.name) == wanted)
-            return &o;
-    return nullptr;
+    return script.level == &level ? level.objectNamed(name) : nullptr;
 }
 
 std::string FrameRateCaption(const std::string& saved, int framesInHalfSecond)

@@ -57,13 +57,19 @@ void TOrv_Level::Clear()
     coloursMissing = 0;
 }
 
-TScriptObj* TOrv_Level::findObjectByName(const std::string& instanceName)
+TLevelObject* TOrv_Level::objectNamed(const std::string& instanceName)
 {
     const std::string wanted = upperAscii(instanceName);
     for (TLevelObject& o : levelObjects)
         if (upperAscii(o.name) == wanted)
-            return o.script.get();
+            return &o;
     return nullptr;
+}
+
+TScriptObj* TOrv_Level::findObjectByName(const std::string& instanceName)
+{
+    TLevelObject* o = objectNamed(instanceName);
+    return o ? o->script.get() : nullptr;
 }
 
 void TOrv_Level::Load(const TLevelFiles& files, const TLevelLoadOptions& options)

@@ -70,6 +70,8 @@ public:
     void Load(const TLevelFiles& files, const TLevelLoadOptions& options);
 
     TScriptObj* findObjectByName(const std::string& instanceName) override;
+    // The level object of that instance name, ignoring ASCII case; nullptr when none.
+    TLevelObject* objectNamed(const std::string& instanceName);
 
     // --- data -------------------------------------------------------------------------------
     std::vector<TOctreeCube*> visibleCubes;   // filled by each draw
