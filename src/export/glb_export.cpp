@@ -18,6 +18,7 @@
 #include "render3d/ftl_reader.h"
 #include "render3d/scalar_math.h"
 #include "render3d/tea_reader.h"
+#include "render3d/file_name_text.h"
 #include "render3d/text_util.h"
 #include "script/script_error.h"
 #include "script/script_obj.h"
@@ -26,33 +27,15 @@ namespace dodari {
 
 namespace {
 
-std::string upperExtension(const std::string& path)
-{
-    const auto dot = path.rfind('.');
-    const auto sep = path.find_last_of('\\');
-    if (dot == std::string::npos || (sep != std::string::npos && dot < sep))
-        return {};
-    return UpperAscii(path.substr(dot));
-}
-
-std::string withExtension(const std::string& name, const std::string& ext)
-{
-    const auto dot = name.rfind('.');
-    const auto sep = name.find_last_of('\\');
-    if (dot == std::string::npos || (sep != std::string::npos && dot < sep))
-        return name + ext;
-    return name.substr(0, dot) + ext;
-}
-
 // A TEA entry by catalogue path, else by name in the folders LOADANIM looks in.
 const TreeNode* findAnimation(Catalogue& catalogue, const std::string& name)
 {
-    if (upperExtension(name) == ".TEA") {
+    if (UpperFileExt(name) == ".TEA") {
         if (const TreeNode* node = catalogue.FindTreeNode(name); node && node->isEntry())
             return node;
     }
     for (const char* folder : {"GRAPH\\obj3d\\anims\\FIX_Inter\\", "GRAPH\\obj3d\\anims\\NPC\\"}) {
-        const TreeNode* node = catalogue.FindNodeByPath(folder + withExtension(name, ".tea"));
+        const TreeNode* node = catalogue.FindNodeByPath(folder + ChangeFileExt(name, ".tea"));
         if (node && node->isEntry())
             return node;
     }
@@ -210,7 +193,7 @@ GlbExportReport ExportEntryToGlb(Catalogue& catalogue, const GlbExportRequest& r
         node = FindLevelFileNode(catalogue, request.entry);
     if (node == nullptr || !node->isEntry())
         throw ExportError(utf8FromCp1252(request.entry) + ": no such entry in the catalogue");
-    const std::string ext = upperExtension(Catalogue::GetNodePath(node));
+    const std::string ext = UpperFileExt(Catalogue::GetNodePath(node));
     if (ext == ".FTL")
         return exportModelEntry(catalogue, node, request, progress);
     if (ext == ".ASL")

@@ -1,5 +1,7 @@
 #include "render3d/file_name_text.h"
 
+#include "render3d/text_util.h"
+
 namespace dodari {
 
 namespace {
@@ -19,6 +21,14 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext)
     if (dot == std::string::npos || dot < start)
         return path + ext;
     return path.substr(0, dot) + ext;
+}
+
+std::string UpperFileExt(const std::string& path)
+{
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || dot < NameStart(path))
+        return {};
+    return UpperAscii(path.substr(dot));
 }
 
 std::string ExtractFilePath(const std::string& path)

@@ -9,6 +9,7 @@
 #include "archive/catalogue.h"
 #include "archive/image_entries.h"
 #include "render3d/bound_texture.h"
+#include "render3d/file_name_text.h"
 #include "render3d/text_util.h"
 
 namespace dodari {
@@ -23,17 +24,12 @@ bool isBlank(const std::string& s)
     return true;
 }
 
-std::string upperExtension(const std::string& name)
-{
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : UpperAscii(name.substr(dot));
-}
 
 } // namespace
 
 QImage TTexProvider::DecodeTextureEntry(const Catalogue& catalogue, const TreeNode* node)
 {
-    const std::string ext = upperExtension(node->text);
+    const std::string ext = UpperFileExt(node->text);
     if (ext == ".JPG")
         return LoadJpegEntry(catalogue, node);
     if (ext == ".TGA")

@@ -8,20 +8,11 @@
 
 #include "export/model_info.h"
 #include "platform/cp1252.h"
+#include "render3d/file_name_text.h"
 
 namespace dodari {
 
 namespace {
-
-std::string upperExtension(const std::string& path)
-{
-    const auto dot = path.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : path.substr(dot);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return ext;
-}
 
 std::string number(const nlohmann::json& v)
 {
@@ -46,7 +37,7 @@ void printNames(const char* title, const nlohmann::json& list)
 
 bool isModelInfoEntry(const std::string& path)
 {
-    const std::string ext = upperExtension(path);
+    const std::string ext = UpperFileExt(path);
     return ext == ".FTL" || ext == ".TEA";
 }
 
