@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/app_globals.h"
+#include "app/display_text.h"
 #include "app/file_menu.h"
 #include "app/main_window.h"
 #include "app/script_sheet.h"
@@ -23,10 +24,6 @@
 namespace dodari {
 
 namespace {
-
-QString nativeName(const std::string& s) {
-    return QFile::decodeName(QByteArray::fromStdString(s));
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "app/hint_window.h"
+#include "app/display_text.h"
 
 #include <vector>
 
@@ -25,11 +26,6 @@ QPointer<TfntHint>& instanceRef()
 {
     static QPointer<TfntHint> hint;
     return hint;
-}
-
-QString fromGame(const std::string& s)
-{
-    return QString::fromStdString(utf8FromCp1252(s));
 }
 
 // The STRING line rule: nothing while no part plays; bold for the line of the part playing.

@@ -1,4 +1,5 @@
 #include "app/info_sheet.h"
+#include "app/display_text.h"
 
 #include <QFile>
 #include <QLabel>
@@ -10,14 +11,6 @@
 
 namespace dodari {
 namespace {
-
-QString fromGame(const std::string& s) {
-    return QString::fromStdString(utf8FromCp1252(s));
-}
-
-QString fromNative(const std::string& s) {
-    return QFile::decodeName(QByteArray::fromStdString(s));
-}
 
 QString bytes(std::int32_t n) {
     return QStringLiteral("%L1 bytes").arg(n);
@@ -46,10 +39,10 @@ std::vector<std::pair<QString, QString>> nodeInfo(const Catalogue& catalogue, co
     const std::string loose = looseFileFor(catalogue, node);
     if (rec.archive.empty()) {
         rows.emplace_back(QStringLiteral("Archive"), QStringLiteral("user file"));
-        rows.emplace_back(QStringLiteral("File"), loose.empty() ? QStringLiteral("(no longer on disk)") : fromNative(loose));
+        rows.emplace_back(QStringLiteral("File"), loose.empty() ? QStringLiteral("(no longer on disk)") : nativeName(loose));
         return rows;
     }
-    rows.emplace_back(QStringLiteral("Archive"), fromNative(rec.archive));
+    rows.emplace_back(QStringLiteral("Archive"), nativeName(rec.archive));
     rows.emplace_back(QStringLiteral("Offset"), QString::number(rec.offset));
     rows.emplace_back(QStringLiteral("Stored size"), bytes(rec.storedSize));
     const bool imploded = (rec.flags & 1) != 0;
@@ -59,7 +52,7 @@ std::vector<std::pair<QString, QString>> nodeInfo(const Catalogue& catalogue, co
                                : QStringLiteral("stored uncompressed, ") + bytes(rec.storedSize));
     rows.emplace_back(QStringLiteral("Imploded"), imploded ? QStringLiteral("yes") : QStringLiteral("no"));
     rows.emplace_back(QStringLiteral("Overridden by a loose file"),
-                      loose.empty() ? QStringLiteral("no") : QStringLiteral("yes: ") + fromNative(loose));
+                      loose.empty() ? QStringLiteral("no") : QStringLiteral("yes: ") + nativeName(loose));
     return rows;
 }
 

@@ -19,6 +19,7 @@
 
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
+#include "app/display_text.h"
 #include "app/file_menu.h"
 #include "app/game_folder.h"
 #include "app/gl_panel.h"
@@ -55,10 +56,6 @@ QWidget* addSheet(QTabWidget* pages, const char* name, const QString& caption) {
 
 // Messages of the archive layer are mostly built from native file names; whatever is not UTF-8
 // came from the game's own Windows-1252 strings.
-QString displayText(const std::string& s) {
-    return QString::fromStdString(isValidUtf8(s) ? s : utf8FromCp1252(s));
-}
-
 } // namespace
 
 QString failedArchivesMessage(const std::vector<ArchiveFailure>& failures) {
@@ -66,7 +63,7 @@ QString failedArchivesMessage(const std::vector<ArchiveFailure>& failures) {
                                         : QStringLiteral("These archives could not be read:");
     for (const ArchiveFailure& f : failures) {
         const QString name = QFile::decodeName(QByteArray::fromStdString(f.archive));
-        QString problem = displayText(f.message);
+        QString problem = messageText(f.message);
         // The archive layer's messages usually start with the file's name already: said once.
         for (const QString& prefix : {name, QFileInfo(name).fileName()}) {
             if (!prefix.isEmpty() && problem.startsWith(prefix + QLatin1Char(':'))) {

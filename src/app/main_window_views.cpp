@@ -22,6 +22,7 @@
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
 #include "app/data_sheet.h"
+#include "app/display_text.h"
 #include "app/file_menu.h"
 #include "app/drag_export.h"
 #include "app/tree_drag_drop.h"
@@ -58,16 +59,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("DodAri Viewer");
 
-QString fromGame(const std::string& s) {
-    return QString::fromStdString(utf8FromCp1252(s));
-}
-
 // Error texts come from the game-data layers (Windows-1252 names) or the system (UTF-8).
-QString errorText(const char* what) {
-    const std::string s = what;
-    return QString::fromStdString(isValidUtf8(s) ? s : utf8FromCp1252(s));
-}
-
 
 QWidget* fillSheet(QWidget* sheet, QWidget* content) {
     auto* layout = new QVBoxLayout(sheet);
@@ -183,7 +175,7 @@ bool TfntDodAri::sheetVisible(SheetPage page) const {
 
 void TfntDodAri::reportEntryError(const TreeNode* node, const std::exception& e) {
     const QString path = fromGame(Catalogue::GetNodePath(node));
-    const QString problem = errorText(e.what());
+    const QString problem = messageText(e.what());
     // The archive layer's messages usually name the entry already; it is said once, first.
     QString text = path + QStringLiteral(": ") + problem;
     if (problem.startsWith(path + QLatin1Char(':')))

@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QTabWidget>
 
+#include "app/display_text.h"
 #include "app/main_window.h"
 #include "app/navigation_history.h"
 #include "app/script_sheet.h"
@@ -53,10 +54,6 @@ void TNavigation::placeNavigationPanel() {
 }
 
 namespace {
-
-QString fromGame(const std::string& s) {
-    return QString::fromStdString(utf8FromCp1252(s));
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "app/display_text.h"
 #include "app/memo_widget.h"
 #include "platform/cp1252.h"
 #include "script/goto_entries.h"
@@ -12,15 +13,10 @@ namespace dodari {
 
 namespace {
 
-QString gameText(const std::string& s)
-{
-    return QString::fromStdString(utf8FromCp1252(s));
-}
-
 void fill(QMenu* menu, const std::vector<GotoEntry>& entries, TScriptListBox* memo)
 {
     for (const GotoEntry& e : entries) {
-        QAction* item = menu->addAction(gameText(e.caption));
+        QAction* item = menu->addAction(fromGame(e.caption));
         item->setData(e.line); // the tag: the entry's model line
         const int line = e.line;
         QObject::connect(item, &QAction::triggered, memo, [memo, line] { memo->scriptEditor().gotoModelLine(line); });
@@ -55,7 +51,7 @@ void TScriptPopupItems::popScriptPopup()
     const std::string word = memo_->scriptEditor().popupFindWord();
     mnuFindNext->setVisible(!word.empty());
     if (!word.empty())
-        mnuFindNext->setText(QStringLiteral("Find Next ") + gameText(word) + QStringLiteral(" (F3)"));
+        mnuFindNext->setText(QStringLiteral("Find Next ") + fromGame(word) + QStringLiteral(" (F3)"));
 }
 
 void TScriptPopupItems::mnuFindNextClick()

@@ -15,6 +15,7 @@
 
 #include "app/app_globals.h"
 #include "app/script_sheet.h"
+#include "app/display_text.h"
 #include "app/memo_widget.h"
 #include "app/script_debug_view.h"
 #include "app/script_sheet_editing.h"
@@ -34,14 +35,6 @@ namespace dodari {
 namespace {
 
 const QString kTitle = QStringLiteral("DodAri Viewer");
-
-QString gameText(const std::string& s) {
-    return QString::fromStdString(isValidUtf8(s) ? s : utf8FromCp1252(s));
-}
-
-QString nativeName(const std::string& s) {
-    return QFile::decodeName(QByteArray::fromStdString(s));
-}
 
 // The bytes a saved script holds: every own line, each ending in CR LF.
 QByteArray ownText(const TScriptObj& script) {
@@ -209,8 +202,8 @@ bool TScriptSheet::showScript(TreeNode* node) {
     } catch (const std::exception& e) {
         script_->clearScript();
         script_->rebuildDisplayMap();
-        const QString path = gameText(Catalogue::GetNodePath(node));
-        const QString problem = gameText(e.what());
+        const QString path = messageText(Catalogue::GetNodePath(node));
+        const QString problem = messageText(e.what());
         w_.showError(kTitle, problem.contains(path) ? problem : path + QStringLiteral(": ") + problem);
         return false;
     }
@@ -348,7 +341,7 @@ bool TScriptSheet::saveScriptToFile() {
     } catch (const std::exception&) {
         folder = nativeName(w_.catalogue().gameDir()); // a path the resolver refuses is not offered
     }
-    const QString proposed = gameText(fileOf(script_->scriptPath));
+    const QString proposed = messageText(fileOf(script_->scriptPath));
     QString file;
     if (chooseScriptFile) {
         file = chooseScriptFile(folder, proposed);
@@ -418,7 +411,7 @@ void TScriptSheet::imgPakClick() {
             Memo->markSaved();
             w_.catalogue().ReloadPak(archive, &splash);
         } catch (const std::exception& e) {
-            const QString problem = gameText(e.what());
+            const QString problem = messageText(e.what());
             const QString name = QFileInfo(file).fileName();
             failure = problem.contains(name) ? problem : file + QStringLiteral(": ") + problem;
         }

@@ -8,16 +8,13 @@
 
 #include <algorithm>
 
+#include "app/display_text.h"
 #include "app/view_dispatch.h"
 #include "archive/catalogue.h"
 #include "platform/cp1252.h"
 
 namespace dodari {
 namespace {
-
-QString fromGame(const std::string& s) {
-    return QString::fromStdString(utf8FromCp1252(s));
-}
 
 QAction* addItem(QMenu& menu, const TeleportItem& item, const std::function<void(QAction*)>& onTeleport) {
     QAction* action = menu.addAction(fromGame(item.caption));

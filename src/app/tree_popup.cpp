@@ -12,6 +12,7 @@
 
 #include "app/app_globals.h"
 #include "app/catalogue_tree_model.h"
+#include "app/display_text.h"
 #include "app/info_sheet.h"
 #include "app/gltf_export_action.h"
 #include "app/main_window.h"
@@ -31,11 +32,6 @@ namespace {
 const QString kTitle = QStringLiteral("DodAri Viewer");
 
 // Error texts come from the game-data layers (Windows-1252 names) or the system (UTF-8).
-QString errorText(const char* what) {
-    const std::string s = what;
-    return QString::fromStdString(isValidUtf8(s) ? s : utf8FromCp1252(s));
-}
-
 } // namespace
 
 TTreePopup::TTreePopup(TfntDodAri& window) : QObject(&window), w_(window) {
@@ -126,7 +122,7 @@ void TTreePopup::mnuExtractAllClick() {
     }
     const std::string errors = report.errorText();
     if (!errors.empty())
-        w_.showError(kTitle, errorText(errors.c_str()).remove(QLatin1Char('\r')).trimmed());
+        w_.showError(kTitle, messageText(errors).remove(QLatin1Char('\r')).trimmed());
 }
 
 void TTreePopup::mnuDeleteUserFileClick() {

@@ -236,7 +236,7 @@ void T3DSheet::reportObjectProblems(const std::string& path, const std::vector<s
             text += '\n';
         text += namingEntry(path, p);
     }
-    w_.showError(kTitle, gameText(text));
+    w_.showError(kTitle, messageText(text));
 }
 
 void T3DSheet::aimCameraAtObject() {
@@ -287,7 +287,7 @@ bool T3DSheet::loadScriptObject() {
     try {
         found = scripts_.scriptObj().loadMesh();
     } catch (const std::exception& e) {
-        w_.showError(kTitle, gameText(namingEntry(scripts_.scriptObj().scriptPath, e.what())));
+        w_.showError(kTitle, messageText(namingEntry(scripts_.scriptObj().scriptPath, e.what())));
         return false;
     }
     if (!found || !o.loaded)
@@ -326,7 +326,7 @@ void T3DSheet::drawObjectScene(int animationTime) {
             for (std::size_t i = st.reportedTextureProblems; i < problems.size(); ++i)
                 text += (text.empty() ? "" : "\n") + problems[i];
             st.reportedTextureProblems = problems.size();
-            w_.showError(kTitle, gameText(text));
+            w_.showError(kTitle, messageText(text));
         });
     }
 }

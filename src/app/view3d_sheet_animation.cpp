@@ -60,7 +60,7 @@ void T3DSheet::fillAnimationBox() {
     box->clear();
     int current = -1;
     for (int i = 0; i < o.animationTable.Count(); ++i) {
-        box->addItem(gameText(o.animationTable.Name(i)));
+        box->addItem(messageText(o.animationTable.Name(i)));
         if (current < 0 && !o.currentAnimationName.empty() && o.animationTable.ValueAt(i) == o.currentAnimationName)
             current = i;
     }
@@ -100,7 +100,7 @@ void T3DSheet::cbAnimationChange(int index) {
                 o.LoadAnimationFromBytes(ReadEntryData(w_.catalogue(), node), file, Catalogue::GetNodePath(node), &problems);
         }
     } catch (const std::exception& e) {
-        w_.showError(kTitle, gameText(namingEntry(file, e.what())));
+        w_.showError(kTitle, messageText(namingEntry(file, e.what())));
     }
     reportObjectProblems(shownPath, problems);
     pnlOgl->setAnimationStartTick(GetTickCount());

@@ -109,7 +109,7 @@ bool T3DSheet::showLevel(TreeNode* node) {
     if (!pnlOgl->context())
         pnlOgl->grabFramebuffer();
     if (!pnlOgl->context()) {
-        w_.showError(kTitle, gameText(files.ftsPath + ": no OpenGL context to show the level in"));
+        w_.showError(kTitle, messageText(files.ftsPath + ": no OpenGL context to show the level in"));
         return false;
     }
     pnlOgl->makeCurrent();
@@ -129,7 +129,7 @@ bool T3DSheet::showLevel(TreeNode* node) {
     pnlOgl->doneCurrent();
     if (!problem.empty()) {
         s.level.Clear();
-        w_.showError(kTitle, gameText(problem));
+        w_.showError(kTitle, messageText(problem));
         return false;
     }
     s.level.vertexLighting = btnLvlVertexLight->isChecked();
@@ -138,7 +138,7 @@ bool T3DSheet::showLevel(TreeNode* node) {
         const QSignalBlocker quiet(cbObjLevel);
         cbObjLevel->clear();
         for (const std::string& name : SortedLevelObjectNames(s.level))
-            cbObjLevel->addItem(gameText(name), QByteArray::fromStdString(name)); // the name as the level spells it
+            cbObjLevel->addItem(messageText(name), QByteArray::fromStdString(name)); // the name as the level spells it
         cbObjLevel->setCurrentIndex(-1);
     }
     PlaceCameraForLevel(s.level, s.camera);
@@ -179,7 +179,7 @@ bool T3DSheet::selectLevelObject(const TScriptObj& script, const std::string& na
     const TLevelObject* object = LevelObjectNamedBy(s_->level, script, name);
     if (object == nullptr)
         return false;
-    const int item = cbObjLevel->findText(gameText(object->name));
+    const int item = cbObjLevel->findText(messageText(object->name));
     if (item < 0)
         return false;
     w_.showSheet(SheetPage::View3D);
@@ -204,7 +204,7 @@ void T3DSheet::pnlOglDoubleClick(int x, int y) {
         w_.showError(kTitle, QString::fromStdString(pick.problem));
     if (pick.index < 0 || static_cast<std::size_t>(pick.index) >= s_->level.levelObjects.size())
         return;
-    const int item = cbObjLevel->findText(gameText(s_->level.levelObjects[static_cast<std::size_t>(pick.index)].name));
+    const int item = cbObjLevel->findText(messageText(s_->level.levelObjects[static_cast<std::size_t>(pick.index)].name));
     if (item < 0)
         return;
     cbObjLevel->setCurrentIndex(item);

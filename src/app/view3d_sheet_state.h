@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/display_text.h"
 #include "level/orv_level.h"
 #include "platform/cp1252.h"
 #include "render3d/camera.h"
@@ -20,10 +21,6 @@ namespace view3d {
 
 inline const QString kTitle = QStringLiteral("DodAri Viewer");
 inline const QString kAddAnimation = QString::fromUtf8("Add animation\u2026");
-
-inline QString gameText(const std::string& s) {
-    return QString::fromStdString(isValidUtf8(s) ? s : utf8FromCp1252(s));
-}
 
 // The button face as the model code splits colours: red in the low byte.
 inline std::uint32_t packedColour(const QColor& c) {
