@@ -80,6 +80,7 @@ TDataView::~TDataView() = default;
 void TDataView::setSource(std::unique_ptr<IByteSource> source)
 {
     scanTimer_.stop();
+    std::vector<std::uint8_t>().swap(scanBuffer_);
     pages_.clear();
     lineStarts_.clear();
     error_.clear();
@@ -171,7 +172,9 @@ void TDataView::scanLines()
     }
     // Straight from the source in large reads: the page cache is kept for what is on screen.
     const std::size_t slice = static_cast<std::size_t>(std::min<std::uint64_t>(kScanSlice, size_ - scanAt_));
-    std::vector<std::uint8_t> buffer(slice);
+    std::vector<std::uint8_t>& buffer = scanBuffer_;
+    if (buffer.size() < slice)
+        buffer.resize(slice);
     std::size_t got = 0;
     try {
         got = source_->read(scanAt_, slice, buffer.data());
@@ -182,8 +185,10 @@ void TDataView::scanLines()
         if (buffer[i] == '\n' && scanAt_ + i + 1 < size_)
             lineStarts_.push_back(scanAt_ + i + 1);
     scanAt_ = got == 0 ? size_ : scanAt_ + got; // a short source ends the scan
-    if (lineScanFinished())
+    if (lineScanFinished()) {
         scanTimer_.stop();
+        std::vector<std::uint8_t>().swap(scanBuffer_);
+    }
     updateScrollRange();
     viewport()->update();
     emit linesCounted(static_cast<qint64>(lineStarts_.size()), lineScanFinished());

@@ -97,6 +97,7 @@ private:
     Mode mode_ = Mode::Empty;
     std::list<Page> pages_; // most recently used first
     std::vector<std::uint64_t> lineStarts_;
+    std::vector<std::uint8_t> scanBuffer_; // one slice of the line scan, kept while it runs
     std::uint64_t scanAt_ = 0;
     QTimer scanTimer_;
     std::int64_t selFirst_ = -1, selLast_ = -1, anchor_ = -1;
