@@ -88,6 +88,7 @@ void TDataView::setSource(std::unique_ptr<IByteSource> source)
     source_ = std::move(source);
     size_ = source_ ? source_->size() : 0;
     scanAt_ = 0;
+    widestLine_ = scanColumn_ = scanLineBytes_ = 0;
     mode_ = Mode::Empty;
     if (source_ && size_ > 0) {
         std::vector<std::uint8_t> sample(static_cast<std::size_t>(std::min<std::uint64_t>(size_, kPageSize)));
@@ -181,9 +182,20 @@ void TDataView::scanLines()
     } catch (const std::exception& e) {
         error_ = QString::fromLocal8Bit(e.what());
     }
-    for (std::size_t i = 0; i < got; ++i)
-        if (buffer[i] == '\n' && scanAt_ + i + 1 < size_)
-            lineStarts_.push_back(scanAt_ + i + 1);
+    for (std::size_t i = 0; i < got; ++i) {
+        const std::uint8_t b = buffer[i];
+        if (b == '\n') {
+            widestLine_ = std::max(widestLine_, scanColumn_);
+            scanColumn_ = scanLineBytes_ = 0;
+            if (scanAt_ + i + 1 < size_)
+                lineStarts_.push_back(scanAt_ + i + 1);
+        } else if (scanLineBytes_ < kMaxShownLineBytes) {
+            ++scanLineBytes_;
+            // As rowText shows it: tabs to the next multiple of four; a carriage return not at all.
+            scanColumn_ = b == '\t' ? scanColumn_ + 4 - scanColumn_ % 4 : scanColumn_ + (b == '\r' ? 0 : 1);
+        }
+    }
+    widestLine_ = std::max(widestLine_, scanColumn_);
     scanAt_ = got == 0 ? size_ : scanAt_ + got; // a short source ends the scan
     if (lineScanFinished()) {
         scanTimer_.stop();
@@ -278,7 +290,7 @@ void TDataView::updateScrollRange()
     verticalScrollBar()->setRange(0, static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(rows - visibleRows, INT32_MAX))));
     verticalScrollBar()->setPageStep(visibleRows);
     const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int chars = mode_ == Mode::Hex ? kHexRowChars : static_cast<int>(kMaxShownLineBytes) + 12;
+    const int chars = mode_ == Mode::Hex ? kHexRowChars : static_cast<int>(widestLine_) + 12;
     horizontalScrollBar()->setRange(0, std::max(0, chars * charWidth + 2 * kMargin - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setSingleStep(charWidth * 4);

@@ -99,6 +99,11 @@ private:
     std::vector<std::uint64_t> lineStarts_;
     std::vector<std::uint8_t> scanBuffer_; // one slice of the line scan, kept while it runs
     std::uint64_t scanAt_ = 0;
+    // The widest line found so far in shown characters (tabs expanded, cut lines at their cut), and
+    // where the scan is within the current line: the horizontal range follows what there is.
+    std::size_t widestLine_ = 0;
+    std::size_t scanColumn_ = 0;
+    std::size_t scanLineBytes_ = 0;
     QTimer scanTimer_;
     std::int64_t selFirst_ = -1, selLast_ = -1, anchor_ = -1;
     QString error_;

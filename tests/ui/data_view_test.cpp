@@ -152,6 +152,35 @@ TEST(DataView, ACopyIsBoundedInBytesAndEndsOnAWholeRow)
     EXPECT_EQ(text.back(), '\n');
 }
 
+// The horizontal range is that of the widest line (tabs expanded), not of the longest line the
+// view could show.
+TEST(DataView, TheHorizontalRangeFollowsTheWidestLine)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t chars; // of the widest line as shown
+    } cases[] = {
+        {"short lines", "one\r\ntwo\r\n", 3},
+        {"a long line", "a\r\n" + std::string(300, 'x') + "\r\nb\r\n", 300},
+        {"tabs", "\t\t\tx\r\n", 13},
+        {"a cut line", std::string(20000, 'y'), TDataView::kMaxShownLineBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataView view;
+        view.resize(300, 200);
+        view.setSource(memory(c.text));
+        view.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.lineScanFinished(); }, 5000));
+        const int charWidth = view.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        const int content = view.horizontalScrollBar()->maximum() + view.viewport()->width();
+        // The gutter of line numbers and the margins come on top of the line itself.
+        EXPECT_GE(content, static_cast<int>(c.chars) * charWidth);
+        EXPECT_LE(content, std::max(view.viewport()->width(), static_cast<int>(c.chars + 20) * charWidth));
+    }
+}
+
 TEST(DataView, AReadFailureIsShownNotThrown)
 {
     TDataView view;
