@@ -128,6 +128,15 @@ protected:
         sheet().cbObjLevelChange();
     }
     T3DSheet& sheet() { return *w_->sheet3D; }
+    // A left press at the panel's centre, and the keyboard's focus there: the 3D focus is set.
+    void pressOnPanel() {
+        QWidget* panel = sheet().pnlOgl;
+        const QPoint centre(panel->width() / 2, panel->height() / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), QPointF(panel->mapToGlobal(centre)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel, &press);
+        panel->setFocus();
+    }
     TScriptSheet& scripts() { return *w_->scriptSheet; }
     TScriptObj& objectScript(const std::string& name) {
         for (TLevelObject& o : sheet().level().levelObjects)
@@ -262,12 +271,8 @@ TEST_F(LevelView, ADoubleClickChoosesTheObjectUnderTheMouseWithoutMovingTheCamer
 TEST_F(LevelView, ArrowKeysMoveTheCameraOnlyWhileTheMouseWasLastOverThePanel) {
     select(kDlf);
     ASSERT_TRUE(sheet().levelShown());
+    pressOnPanel();
     QWidget* panel = sheet().pnlOgl;
-    const QPoint centre(panel->width() / 2, panel->height() / 2);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), QPointF(panel->mapToGlobal(centre)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(panel, &press);
-    panel->setFocus();
     ASSERT_TRUE(sheet().focus3D());
     const TVector3 eye = sheet().camera().eye;
     QTest::keyClick(panel, Qt::Key_Up);
@@ -310,12 +315,8 @@ TEST_F(LevelView, TheCaptionShowsTheFrameRateOfTheLevel) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return w_->windowTitle() == saved + " [0 fps]"; }, 5000))
         << w_->windowTitle().toStdString();
     // A held arrow key repeats: the camera moves on and frames are drawn.
+    pressOnPanel();
     QWidget* panel = sheet().pnlOgl;
-    const QPoint centre(panel->width() / 2, panel->height() / 2);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), QPointF(panel->mapToGlobal(centre)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(panel, &press);
-    panel->setFocus();
     bool counted = false;
     for (int i = 0; i < 60 && !counted; ++i) {
         QKeyEvent held(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
